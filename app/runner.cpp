@@ -1,0 +1,3 @@
+#include "app/runner.h"
+
+int RunReadingMap(int, char**) { return 0; }
