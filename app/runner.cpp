@@ -1,3 +1,107 @@
 #include "app/runner.h"
 
-int RunReadingMap(int, char**) { return 0; }
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/ClientApp.h"
+#include "engine/platform/log.h"
+#include "engine/platform/paths.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/time/clock.h"
+#include "engine/time/frame_loop.h"
+#include "ui/WindowRoot.h"
+
+namespace {
+
+struct RunnerOptions {
+  bool headless = false;
+  int frames = -1;  // -1: until asked to quit
+  std::string dataDir;
+  std::string assetsDir = READINGMAP_ASSETS_DIR;
+};
+
+constexpr const char* kUsage =
+    "usage: readingmap --headless [--frames N] [--data-dir DIR] [--assets DIR]\n"
+    "  --headless      run without a display\n"
+    "  --frames N      run N frames, then quit\n"
+    "  --data-dir DIR  the persistent data folder (logs, preferences)\n"
+    "  --assets DIR    the packaged assets (default: the source tree's assets/)\n";
+
+std::optional<int> ParseCount(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9' || value > 100000000) return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+// Returns the options, or nothing after printing what was wrong.
+std::optional<RunnerOptions> ParseOptions(int argc, char** argv) {
+  RunnerOptions options;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    bool hasValue = i + 1 < argc;
+    if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--frames" && hasValue) {
+      std::optional<int> frames = ParseCount(argv[++i]);
+      if (!frames) {
+        std::fprintf(stderr, "readingmap: --frames needs a whole number, not '%s'\n", argv[i]);
+        return std::nullopt;
+      }
+      options.frames = *frames;
+    } else if (arg == "--data-dir" && hasValue) {
+      options.dataDir = argv[++i];
+    } else if (arg == "--assets" && hasValue) {
+      options.assetsDir = argv[++i];
+    } else if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      std::exit(0);
+    } else {
+      std::fprintf(stderr, "readingmap: unknown or incomplete option '%s'\n%s", argv[i], kUsage);
+      return std::nullopt;
+    }
+  }
+  if (!options.headless) {
+    std::fputs("readingmap: the window is not built yet; run with --headless\n", stderr);
+    return std::nullopt;
+  }
+  return options;
+}
+
+// The scene the module expects: the application object "Main" carrying ClientApp, the UI root
+// "UIWindowRoot" and the input event system object tagged "event".
+void BuildScene() {
+  engine::GameObject* eventSystem = engine::GameObject::Create("EventSystem");
+  eventSystem->SetTag("event");
+  engine::GameObject::Create("UIWindowRoot")->AddComponent<WindowRoot>();
+  engine::GameObject::Create("Main")->AddComponent<ClientApp>();
+}
+
+}  // namespace
+
+int RunReadingMap(int argc, char** argv) {
+  std::optional<RunnerOptions> options = ParseOptions(argc, argv);
+  if (!options) return 2;
+  engine::PlatformLog::SetMainThread();
+  engine::Paths::SetDataPath(options->assetsDir);
+  engine::Paths::SetStreamingAssetsPath(options->assetsDir + "/StreamingAssets");
+  if (!options->dataDir.empty()) engine::Paths::SetPersistentDataPath(options->dataDir);
+
+  engine::RealClock clock;
+  engine::FrameLoop loop(clock);
+  BuildScene();
+  for (int frame = 0; options->frames < 0 || frame < options->frames; ++frame) {
+    if (loop.quitRequested()) break;
+    loop.Run(1);
+  }
+  loop.Quit();
+  engine::Scene::Active().Clear();
+  return 0;
+}

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+
+#include "engine/platform/stack_trace.h"
 
 namespace engine {
 
@@ -10,12 +14,19 @@ namespace engine {
 class Exception : public std::runtime_error {
  public:
   explicit Exception(const std::string& message);
-  const std::string& stackTrace() const { return stackTrace_; }
+  // Where it was thrown, one frame per line; symbolised on first use.
+  const std::string& stackTrace() const;
   // The type's name as reports print it, for example "FormatException".
   virtual const char* typeName() const { return "Exception"; }
 
  private:
-  std::string stackTrace_;
+  // Shared by the copies a throw makes, so the trace is symbolised once for all of them.
+  struct Trace {
+    CapturedStack stack;
+    std::once_flag rendered;
+    std::string text;
+  };
+  std::shared_ptr<Trace> trace_;
 };
 
 #define ENGINE_DECLARE_EXCEPTION(Name)                            \
@@ -40,5 +51,8 @@ std::string RenderException(const std::exception& e);
 
 // The name of the exception's dynamic type, demangled.
 std::string ExceptionTypeName(const std::exception& e);
+
+// Where the exception was thrown for our own exceptions, otherwise the current stack.
+std::string ExceptionStackTrace(const std::exception& e);
 
 }  // namespace engine

@@ -1,15 +1,20 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 
+#include "engine/platform/file_io.h"
 #include "engine/platform/log.h"
 #include "engine/scene/component.h"
+#include "engine/scene/object.h"
 
 namespace LogUtil {
 
@@ -21,8 +26,24 @@ struct ConsoleLogData {
 
 using AddLogInConsoleDelegate = std::function<void(const ConsoleLogData&)>;
 
-class LogManager : public engine::Cloneable<LogManager, engine::Behaviour> {
+// The lock of one standard log file, with the file kept open between appends.
+struct LogFileLock {
+  std::mutex mutex;
+  engine::AppendOnlyFile file;
+};
+
+// The module's logging: prefixed, time-stamped reports to the platform log and the console, and
+// the writer that appends every platform log message to a per-severity file under
+// <persistent data>/log/, moving a file past 1 MiB aside to a numbered name.
+//
+// The entry points and Singleton run on the main thread; the file writer runs on whichever
+// thread logged, so everything it touches is static and guarded.
+class LogManager : public engine::Behaviour {
  public:
+  static constexpr std::uint64_t kMaxLogFileLength = 1048576;
+  static constexpr int kLogFileCount = 6;
+  static constexpr int kRecordFileIndex = 5;
+
   static LogManager* Singleton();
   static void SetAddLogInConsoleDelegate(AddLogInConsoleDelegate dele);
 
@@ -32,19 +53,54 @@ class LogManager : public engine::Cloneable<LogManager, engine::Behaviour> {
   static void LogException(const std::exception& e);
   static void LogException(std::string_view message);
 
+  // The local date and time as entries show it, to the second.
+  static std::string TimeText();
+
   void Destroy();
-  void OutPutLog(const std::string& condition, const std::string& stackTrace, engine::LogType type);
-  void OutPutRecordLog(const std::string& condition);
   void AddLogInConsole(engine::LogType type, const std::string& context);
 
-  bool m_IsShowLog = true;
+  // The file writer. Static: it runs on any thread and must not depend on the component's life.
+  static void OutPutLog(const std::string& condition, const std::string& stackTrace,
+                        engine::LogType type);
+  static void OutPutRecordLog(const std::string& condition);
+  static void DirectoryCreate(const std::string& dirName);
+  // Returns the file's length after the append.
+  static std::uint64_t FileAppendText(const std::string& fileName, const std::string& content);
+  static void FileMove(const std::string& sourceFileName, const std::string& destFileName);
+  // The lock of a standard log file; absent for any other name (rotated ones included).
+  static LogFileLock* GetLogLocker(const std::string& fileName);
+
+  std::unique_ptr<engine::Component> Clone() const override;
+
+  // Read by the file writer's failure report on any thread, so atomic.
+  std::atomic<bool> m_IsShowLog{true};
 
  protected:
   void Awake() override;
   void OnDestroy() override;
 
  private:
-  // ... declared in the implementation
+  struct LogPaths {
+    std::string m_sLogStorePath_;
+    std::array<std::string, kLogFileCount> m_sLogFilePath_;
+  };
+
+  static LogManager* Instance();
+  static void Report(engine::LogType type, std::string_view prefix, std::string_view text);
+  static void RotateIfTooLong(const LogPaths& paths, int index, std::uint64_t length);
+  static std::shared_ptr<const LogPaths> CurrentPaths();
+  static void Unsubscribe();
+
+  inline static engine::Ref<LogManager> m_LogManager_;
+  // The same instance for reads off the main thread, which must not touch the scene.
+  inline static std::atomic<LogManager*> s_AnyThreadInstance_{nullptr};
+  inline static AddLogInConsoleDelegate m_sAddLogInConsoleDelegate_;
+  // Replaced whole at start-up; writers take a snapshot per entry.
+  inline static std::mutex s_PathsLock_;
+  inline static std::shared_ptr<const LogPaths> s_Paths_;
+  inline static std::array<std::atomic<std::int32_t>, kLogFileCount> m_sLogFileCount_{};
+  inline static engine::LogSubscription s_MainThreadSubscription_ = 0;
+  inline static engine::LogSubscription s_AnyThreadSubscription_ = 0;
 };
 
 }  // namespace LogUtil

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// A file that is only ever appended to, kept open between appends. The caller serialises use
+// and closes it before moving the file. A file deleted behind its back is created afresh.
+class AppendOnlyFile {
+ public:
+  AppendOnlyFile() = default;
+  ~AppendOnlyFile();
+  AppendOnlyFile(const AppendOnlyFile&) = delete;
+  AppendOnlyFile& operator=(const AppendOnlyFile&) = delete;
+
+  // Appends the bytes to the file at `path` (creating it) and returns the file's length after
+  // the append. Throws IOException.
+  std::uint64_t Append(const std::string& path, std::string_view bytes);
+  void Close();
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+// Appends to a file, opening and closing it for this one append. Throws IOException.
+void AppendToFile(const std::string& path, std::string_view bytes);
+
+// Moves a file; fails when the destination exists. Throws IOException.
+void MoveFileNoReplace(const std::string& from, const std::string& to);
+
+// The length of a file in bytes. Throws IOException.
+std::uint64_t FileLength(const std::string& path);
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#include "core/ClientApp.h"
+
+#include <cstdint>
+
+#include "engine/platform/application.h"
+#include "engine/platform/exceptions.h"
+#include "engine/platform/input.h"
+#include "engine/time/time.h"
+#include "log/Guarded.h"
+#include "log/LogManager.h"
+#include "ui/UIManager.h"
+#include "ui/WindowRoot.h"
+
+void ClientApp::Awake() {
+  gameObject().MarkDontDestroyOnLoad();
+  bool debugBuild = engine::Application::isDebugBuild();
+  LogUtil::LogManager::Singleton()->m_IsShowLog = debugBuild;
+  if (debugBuild) engine::Application::SetConsoleLogging(true);
+  engine::Time::SetTargetFrameRate(60);
+  engine::Application::SetFullScreen(false);
+}
+
+void ClientApp::Update() {
+  Guarded([this] {
+    if (!m_bInited_) {
+      FirstFrame();
+      return;
+    }
+    KeyboardStep();
+    if (m_sClientManager) {
+      // Truncated toward zero: 0.0169 s is a 16 ms tick.
+      auto milliseconds = static_cast<std::int64_t>(engine::Time::deltaTime() * 1000.0);
+      m_sClientManager->MainLoop(milliseconds);
+    }
+  });
+}
+
+void ClientApp::FirstFrame() {
+  m_bInited_ = true;
+  // Without a window root this throws before Init, and the first frame is not repeated.
+  if (WindowRoot::s_Current == nullptr)
+    throw engine::NullReferenceException("there is no window root");
+  WindowRoot::s_Current->SetEventSystemEnabled(false);
+  Init();
+  WindowRoot::s_Current->SetEventSystemEnabled(true);
+}
+
+void ClientApp::Init() {
+  if (!m_sClientManager) m_sClientManager = std::make_unique<ClientManager>();
+}
+
+void ClientApp::KeyboardStep() {
+  if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) UIManager::Singleton()->BroadCast("Escape");
+}
+
+void ClientApp::OnApplicationQuit() {
+  if (!m_sClientManager) return;
+  m_sClientManager->Destroy();
+  m_sClientManager.reset();
+}
+
+std::unique_ptr<engine::Component> ClientApp::Clone() const {
+  auto copy = std::make_unique<ClientApp>();
+  copy->SetEnabled(enabled());
+  return copy;
+}

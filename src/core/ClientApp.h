@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+#include "core/ClientManager.h"
+#include "engine/scene/component.h"
+
+// The module's application component, through which the engine drives the module: set-up when
+// created, the managers built on the first frame, their ticks every later frame, teardown at quit.
+class ClientApp : public engine::Behaviour {
+ public:
+  void Init();
+
+  std::unique_ptr<engine::Component> Clone() const override;
+
+  bool m_bInited_ = false;
+  // Created on the first frame, dropped at quit.
+  std::unique_ptr<ClientManager> m_sClientManager;
+
+ protected:
+  void Awake() override;
+  void Update() override;
+  void OnApplicationQuit() override;
+
+ private:
+  void FirstFrame();
+  void KeyboardStep();
+};

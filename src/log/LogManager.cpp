@@ -1,0 +1,252 @@
+#include "log/LogManager.h"
+
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/platform/application.h"
+#include "engine/platform/exceptions.h"
+#include "engine/platform/paths.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+
+namespace LogUtil {
+namespace {
+
+constexpr const char* kRecordName = "Record";
+
+// One lock per standard file, keyed by the bare file name; made once, never changed.
+std::map<std::string, LogFileLock>& m_sLogFileLocker_() {
+  static auto* lockers = [] {
+    auto* map = new std::map<std::string, LogFileLock>();
+    for (const char* name : {"Error", "Assert", "Warning", "Log", "Exception", kRecordName})
+      map->try_emplace(std::string(name) + ".log");
+    return map;
+  }();
+  return *lockers;
+}
+
+// A report of a failed file write is itself written to a file; if that fails too on this thread,
+// it must not be reported again.
+thread_local bool t_ReportingWriteFailure = false;
+
+std::string DirectoryPart(const std::string& path) {
+  return std::filesystem::path(path).parent_path().string();
+}
+
+std::string WithoutExtension(const std::string& path) {
+  return std::filesystem::path(path).replace_extension().string();
+}
+
+// Runs a file-system step, turning the library's failures into our I/O failure.
+template <class Step>
+auto FileSystemStep(Step step) {
+  try {
+    return step();
+  } catch (const std::filesystem::filesystem_error& e) {
+    throw engine::IOException(e.what());
+  }
+}
+
+}  // namespace
+
+LogManager* LogManager::Singleton() {
+  if (LogManager* current = m_LogManager_.get()) return current;
+  engine::GameObject* object = engine::GameObject::Create("LogManager");
+  return object->AddComponent<LogManager>();
+}
+
+LogManager* LogManager::Instance() {
+  if (engine::PlatformLog::IsMainThread()) return Singleton();
+  return s_AnyThreadInstance_.load();
+}
+
+void LogManager::Awake() {
+  gameObject().MarkDontDestroyOnLoad();
+  m_LogManager_ = this;
+  s_AnyThreadInstance_ = this;
+  Unsubscribe();
+  s_MainThreadSubscription_ = engine::PlatformLog::SubscribeMainThread(&LogManager::OutPutLog);
+  s_AnyThreadSubscription_ = engine::PlatformLog::SubscribeAnyThread(&LogManager::OutPutLog);
+
+  auto paths = std::make_shared<LogPaths>();
+  paths->m_sLogStorePath_ = engine::Paths::persistentDataPath() + "/log/";
+  for (int type = 0; type < kLogFileCount; ++type) {
+    std::string name = type == kRecordFileIndex
+                           ? std::string(kRecordName)
+                           : engine::LogTypeName(static_cast<engine::LogType>(type));
+    paths->m_sLogFilePath_[type] = paths->m_sLogStorePath_ + name + ".log";
+  }
+  std::lock_guard lock(s_PathsLock_);
+  s_Paths_ = std::move(paths);
+}
+
+void LogManager::OnDestroy() {
+  if (m_LogManager_.get() != this) return;
+  Unsubscribe();
+  m_LogManager_.Reset();
+  s_AnyThreadInstance_ = nullptr;
+}
+
+void LogManager::Unsubscribe() {
+  engine::PlatformLog::Unsubscribe(s_MainThreadSubscription_);
+  engine::PlatformLog::Unsubscribe(s_AnyThreadSubscription_);
+  s_MainThreadSubscription_ = s_AnyThreadSubscription_ = 0;
+}
+
+void LogManager::Destroy() {
+  if (m_LogManager_.get() != this) return;
+  engine::DestroyImmediate(&gameObject());
+}
+
+std::unique_ptr<engine::Component> LogManager::Clone() const {
+  auto copy = std::make_unique<LogManager>();
+  copy->m_IsShowLog = m_IsShowLog.load();
+  copy->SetEnabled(enabled());
+  return copy;
+}
+
+std::shared_ptr<const LogManager::LogPaths> LogManager::CurrentPaths() {
+  std::lock_guard lock(s_PathsLock_);
+  return s_Paths_;
+}
+
+// --- Entry points ---------------------------------------------------------------------------
+
+void LogManager::SetAddLogInConsoleDelegate(AddLogInConsoleDelegate dele) {
+  m_sAddLogInConsoleDelegate_ = std::move(dele);
+}
+
+std::string LogManager::TimeText() {
+  thread_local std::time_t cachedSecond = -1;
+  thread_local std::string cachedText;
+  std::time_t now = std::time(nullptr);
+  if (now != cachedSecond) {
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    cachedSecond = now;
+    cachedText = text;
+  }
+  return cachedText;
+}
+
+void LogManager::Report(engine::LogType type, std::string_view prefix, std::string_view text) {
+  LogManager* instance = Instance();
+  if (instance != nullptr && !instance->m_IsShowLog) return;
+  std::string message = std::string(prefix) + TimeText() + ":" + std::string(text);
+  engine::PlatformLog::Write(type, message);
+  if (instance != nullptr && engine::PlatformLog::IsMainThread())
+    instance->AddLogInConsole(type, message);
+}
+
+void LogManager::Log(std::string_view o) {
+  if (!engine::Application::isDebugBuild()) return;
+  Report(engine::LogType::Log, "D/[ClientLog]:", o);
+}
+
+void LogManager::LogWarning(std::string_view o) {
+  Report(engine::LogType::Warning, "W/[ClientLog]:", o);
+}
+
+void LogManager::LogError(std::string_view o) {
+  Report(engine::LogType::Error, "E/[ClientLog]:", o);
+}
+
+void LogManager::LogException(const std::exception& e) {
+  LogManager* instance = Instance();
+  if (instance != nullptr && !instance->m_IsShowLog) return;
+  std::string message = "FAULT_[ClientLog]:" + TimeText() + ":" + engine::RenderException(e);
+  engine::PlatformLog::WriteException(e);
+  if (instance != nullptr && engine::PlatformLog::IsMainThread())
+    instance->AddLogInConsole(engine::LogType::Exception, message);
+}
+
+void LogManager::LogException(std::string_view message) {
+  LogManager* instance = Instance();
+  if (instance != nullptr && !instance->m_IsShowLog) return;
+  std::string formatted = "FAULT_[ClientLog]:" + TimeText() + ":" + std::string(message);
+  engine::PlatformLog::WriteException(engine::Exception(formatted));
+  if (instance != nullptr && engine::PlatformLog::IsMainThread())
+    instance->AddLogInConsole(engine::LogType::Exception, formatted);
+}
+
+void LogManager::AddLogInConsole(engine::LogType type, const std::string& context) {
+  if (m_sAddLogInConsoleDelegate_) m_sAddLogInConsoleDelegate_(ConsoleLogData{type, context});
+}
+
+// --- File writer ----------------------------------------------------------------------------
+
+void LogManager::OutPutLog(const std::string& condition, const std::string& stackTrace,
+                           engine::LogType type) {
+  int index = static_cast<int>(type);
+  if (index < 0 || index > static_cast<int>(engine::LogType::Exception)) return;
+  std::string entry = TimeText() + " [" + engine::LogTypeName(type) + "] " + condition + "\n" +
+                      stackTrace + "\n";
+  std::shared_ptr<const LogPaths> paths = CurrentPaths();
+  if (!paths) return;
+  try {
+    DirectoryCreate(paths->m_sLogStorePath_);
+    RotateIfTooLong(*paths, index, FileAppendText(paths->m_sLogFilePath_[index], entry));
+  } catch (const engine::IOException& e) {
+    if (t_ReportingWriteFailure) return;
+    t_ReportingWriteFailure = true;
+    LogException(e);
+    t_ReportingWriteFailure = false;
+  }
+}
+
+void LogManager::OutPutRecordLog(const std::string& condition) {
+  std::shared_ptr<const LogPaths> paths = CurrentPaths();
+  if (!paths) throw engine::InvalidOperationException("the log manager was never started");
+  DirectoryCreate(paths->m_sLogStorePath_);
+  const std::string& file = paths->m_sLogFilePath_[kRecordFileIndex];
+  RotateIfTooLong(*paths, kRecordFileIndex, FileAppendText(file, condition));
+}
+
+void LogManager::RotateIfTooLong(const LogPaths& paths, int index, std::uint64_t length) {
+  if (length <= kMaxLogFileLength) return;
+  const std::string& path = paths.m_sLogFilePath_[index];
+  int n = m_sLogFileCount_[index].fetch_add(1);
+  FileMove(path, WithoutExtension(path) + "_" + std::to_string(n) + ".log");
+}
+
+void LogManager::DirectoryCreate(const std::string& dirName) {
+  FileSystemStep([&] {
+    if (!std::filesystem::is_directory(dirName)) std::filesystem::create_directories(dirName);
+  });
+}
+
+std::uint64_t LogManager::FileAppendText(const std::string& fileName, const std::string& content) {
+  if (LogFileLock* locker = GetLogLocker(fileName)) {
+    std::lock_guard lock(locker->mutex);
+    return locker->file.Append(fileName, content);
+  }
+  engine::AppendToFile(fileName, content);
+  return engine::FileLength(fileName);
+}
+
+void LogManager::FileMove(const std::string& sourceFileName, const std::string& destFileName) {
+  if (!FileSystemStep([&] { return std::filesystem::exists(sourceFileName); })) return;
+  DirectoryCreate(DirectoryPart(destFileName));
+  if (LogFileLock* locker = GetLogLocker(sourceFileName)) {
+    std::lock_guard lock(locker->mutex);
+    locker->file.Close();
+    engine::MoveFileNoReplace(sourceFileName, destFileName);
+    return;
+  }
+  engine::MoveFileNoReplace(sourceFileName, destFileName);
+}
+
+LogFileLock* LogManager::GetLogLocker(const std::string& fileName) {
+  std::shared_ptr<const LogPaths> paths = CurrentPaths();
+  if (!paths) return nullptr;
+  std::string logDirectory = paths->m_sLogStorePath_.substr(0, paths->m_sLogStorePath_.size() - 1);
+  if (DirectoryPart(fileName) != logDirectory) return nullptr;
+  auto& lockers = m_sLogFileLocker_();
+  auto found = lockers.find(std::filesystem::path(fileName).filename().string());
+  return found == lockers.end() ? nullptr : &found->second;
+}
+
+}  // namespace LogUtil
