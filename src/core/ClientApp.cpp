@@ -1,7 +1,5 @@
 #include "core/ClientApp.h"
 
-#include <cstdint>
-
 #include "engine/platform/application.h"
 #include "engine/platform/exceptions.h"
 #include "engine/platform/input.h"
@@ -27,12 +25,12 @@ void ClientApp::Update() {
       return;
     }
     KeyboardStep();
-    if (m_sClientManager) {
-      // Truncated toward zero: 0.0169 s is a 16 ms tick.
-      auto milliseconds = static_cast<std::int64_t>(engine::Time::deltaTime() * 1000.0);
-      m_sClientManager->MainLoop(milliseconds);
-    }
+    if (m_sClientManager) m_sClientManager->MainLoop(FrameMilliseconds(engine::Time::deltaTime()));
   });
+}
+
+std::int64_t ClientApp::FrameMilliseconds(float seconds) {
+  return static_cast<std::int64_t>(seconds * 1000.0);
 }
 
 void ClientApp::FirstFrame() {

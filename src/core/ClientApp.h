@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "core/ClientManager.h"
@@ -10,6 +11,9 @@
 class ClientApp : public engine::Behaviour {
  public:
   void Init();
+
+  // A frame time in seconds as the managers' tick takes it: milliseconds, truncated toward zero.
+  static std::int64_t FrameMilliseconds(float seconds);
 
   std::unique_ptr<engine::Component> Clone() const override;
 

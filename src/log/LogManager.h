@@ -75,6 +75,9 @@ class LogManager : public engine::Behaviour {
   // Read by the file writer's failure report on any thread, so atomic.
   std::atomic<bool> m_IsShowLog{true};
 
+  // The next rotation number of each file; starts at 0 in every process, kept in memory only.
+  inline static std::array<std::atomic<std::int32_t>, kLogFileCount> m_sLogFileCount_{};
+
  protected:
   void Awake() override;
   void OnDestroy() override;
@@ -98,7 +101,6 @@ class LogManager : public engine::Behaviour {
   // Replaced whole at start-up; writers take a snapshot per entry.
   inline static std::mutex s_PathsLock_;
   inline static std::shared_ptr<const LogPaths> s_Paths_;
-  inline static std::array<std::atomic<std::int32_t>, kLogFileCount> m_sLogFileCount_{};
   inline static engine::LogSubscription s_MainThreadSubscription_ = 0;
   inline static engine::LogSubscription s_AnyThreadSubscription_ = 0;
 };
