@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/ClientManager.h"
-#include "engine/scene/component.h"
+#include "engine/scene/behaviour.h"
 
 // The module's application component, through which the engine drives the module: set-up when
 // created, the managers built on the first frame, their ticks every later frame, teardown at quit.

@@ -13,7 +13,7 @@
 
 #include "engine/platform/file_io.h"
 #include "engine/platform/log.h"
-#include "engine/scene/component.h"
+#include "engine/scene/behaviour.h"
 #include "engine/scene/object.h"
 
 namespace LogUtil {

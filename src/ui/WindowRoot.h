@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/scene/component.h"
+#include "engine/scene/behaviour.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/object.h"
 

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "engine/platform/exceptions.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 
 // Outside the anonymous namespace so its name is exported and shows in stack traces.
 [[noreturn, gnu::noinline]] void ThrowFormatFailure() {

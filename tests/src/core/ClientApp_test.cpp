@@ -6,9 +6,9 @@
 #include "engine/platform/input.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "log/LogManager.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "ui/UIManager.h"
 #include "ui/WindowRoot.h"
 

@@ -13,9 +13,9 @@
 #include "engine/platform/application.h"
 #include "engine/platform/exceptions.h"
 #include "engine/platform/paths.h"
-#include "engine_fixture.h"
-#include "log_capture.h"
-#include "temp_dir.h"
+#include "support/engine_fixture.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
 
 using LogUtil::ConsoleLogData;
 using LogUtil::LogManager;

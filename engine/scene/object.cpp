@@ -1,0 +1,70 @@
+#include "engine/scene/object.h"
+
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct Slot {
+  Object* object = nullptr;
+  // The generation of the current or the next holder; bumped when a holder leaves.
+  std::uint32_t generation = 1;
+};
+
+struct Registry {
+  std::vector<Slot> slots;
+  std::vector<std::uint32_t> freeSlots;
+  int nextInstanceId = 1;
+};
+
+Registry& TheRegistry() {
+  static Registry* registry = new Registry();  // outlives every static that owns objects
+  return *registry;
+}
+
+ObjectId TakeSlot(Object* object) {
+  Registry& r = TheRegistry();
+  std::uint32_t index;
+  if (!r.freeSlots.empty()) {
+    index = r.freeSlots.back();
+    r.freeSlots.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(r.slots.size());
+    r.slots.emplace_back();
+  }
+  r.slots[index].object = object;
+  return {index, r.slots[index].generation};
+}
+
+void FreeSlot(ObjectId id) {
+  Registry& r = TheRegistry();
+  Slot& slot = r.slots[id.index];
+  slot.object = nullptr;
+  if (++slot.generation == 0) slot.generation = 1;
+  r.freeSlots.push_back(id.index);
+}
+
+}  // namespace
+
+Object::Object() : id_(TakeSlot(this)), instanceId_(TheRegistry().nextInstanceId++) {}
+
+Object::Object(const Object&) : Object() {}
+
+Object::~Object() {
+  ReleaseSlot();
+}
+
+void Object::ReleaseSlot() {
+  if (!slotHeld_) return;
+  slotHeld_ = false;
+  FreeSlot(id_);
+}
+
+Object* Object::Resolve(ObjectId id) {
+  const Registry& r = TheRegistry();
+  if (id.index >= r.slots.size()) return nullptr;
+  const Slot& slot = r.slots[id.index];
+  return slot.generation == id.generation ? slot.object : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#include "engine/time/frame_loop.h"
+
+#include <algorithm>
+
+#include "engine/platform/input.h"
+#include "engine/scene/guarded.h"
+#include "engine/scene/scene.h"
+#include "engine/time/clock.h"
+#include "engine/time/time.h"
+
+namespace engine {
+
+FrameLoop::FrameLoop(Clock& clock) : clock_(clock) {
+  Time::AttachClock(&clock_);
+}
+
+FrameLoop::~FrameLoop() {
+  Time::DetachClock(&clock_);
+}
+
+void FrameLoop::Step() {
+  UpdateTime();
+  Input::BeginFrame();
+  RunHooks(FramePhase::HostMessages);
+  RunHooks(FramePhase::Network);
+  Scene& scene = Scene::Active();
+  scene.RunStarts();
+  scene.RunUpdates();
+  scene.RunRoutines();
+  RunHooks(FramePhase::Tweens);
+  scene.RunLateUpdates();
+  scene.FlushDestroyQueue();
+  RunHooks(FramePhase::Render);
+  scene.RunGUI();
+  RunHooks(FramePhase::Gui);
+}
+
+void FrameLoop::Run(int frames) {
+  for (int done = 0; (frames < 0 || done < frames) && !quitRequested_; ++done) {
+    int target = Time::targetFrameRate();
+    if (steppedBefore_ && target > 0) clock_.SleepUntil(previousFrameStart_ + 1.0 / target);
+    Step();
+  }
+}
+
+HookId FrameLoop::AddHook(FramePhase phase, std::function<void()> hook) {
+  HookId id{nextHookId_++};
+  HooksOf(phase).push_back(std::make_unique<Hook>(Hook{id, std::move(hook)}));
+  return id;
+}
+
+void FrameLoop::RemoveHook(HookId id) {
+  for (HookList& list : hooks_) {
+    for (std::unique_ptr<Hook>& hook : list) {
+      if (hook->id != id) continue;
+      hook->removed = true;
+      if (&list != runningPhase_) std::erase_if(list, [](const auto& h) { return h->removed; });
+      return;
+    }
+  }
+}
+
+void FrameLoop::Quit() {
+  Scene::Active().RunApplicationQuit();
+}
+
+void FrameLoop::UpdateTime() {
+  double now = clock_.Now();
+  if (!steppedBefore_) {
+    steppedBefore_ = true;
+    firstFrameStart_ = now;
+    previousFrameStart_ = now;
+  }
+  Time::BeginFrame(now - previousFrameStart_, now - firstFrameStart_);
+  previousFrameStart_ = now;
+}
+
+void FrameLoop::RunHooks(FramePhase phase) {
+  HookList& list = HooksOf(phase);
+  runningPhase_ = &list;
+  std::size_t addedBefore = list.size();
+  for (std::size_t i = 0; i < addedBefore; ++i) {
+    Hook& hook = *list[i];
+    if (!hook.removed) Guarded(hook.run);
+  }
+  runningPhase_ = nullptr;
+  std::erase_if(list, [](const auto& h) { return h->removed; });
+}
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#include "engine_fixture.h"
+
+#include "engine/platform/input.h"
+#include "engine/scene/scene.h"
+#include "engine/time/time.h"
+
+EngineTest::EngineTest() {
+  loop.Step();
+}
+
+void EngineTest::TearDown() {
+  engine::Scene::Active().Clear();
+  engine::Time::Reset();
+  engine::Input::Reset();
+}
+
+void EngineTest::StepFrames(int n, double dt) {
+  for (int i = 0; i < n; ++i) {
+    clock.Advance(dt);
+    loop.Step();
+  }
+}
