@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int RunRunner(const std::string& arguments) {
+  std::string command = std::string(READINGMAP_RUNNER) + " " + arguments + " 2>/dev/null";
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The caller texts of the module's entries in a log file, in order.
+std::vector<std::string> LoggedTexts(const fs::path& file) {
+  std::ifstream in(file);
+  std::vector<std::string> texts;
+  const std::regex entry(R"(^\S+ \S+ \[Log\] D/\[ClientLog\]:\S+ \d{2}:\d{2}:\d{2}:(.*)$)");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::smatch m;
+    if (std::regex_match(line, m, entry)) texts.push_back(m[1]);
+  }
+  return texts;
+}
+
+TEST(RunnerTest, AHeadlessRunBuildsTheManagersInOrderAndQuitsCleanly) {
+  TempDir data;
+  ASSERT_EQ(RunRunner("--headless --frames 3 --data-dir " + data.path()), 0);
+
+  std::vector<std::string> texts = LoggedTexts(fs::path(data.path()) / "log" / "Log.log");
+  const std::vector<std::string> managerLines = {
+      "RAssetMap Initial OK!",      "GameConfig Initial OK!",      "TextConfig Initial OK!",
+      "NetWorkManager Initial OK!", "m_DataManager Initial OK!",   "m_BundleManager Initial OK!",
+      "UIManager Initial OK!",      "AudioManager Initial OK"};
+  std::vector<std::string> found;
+  for (const std::string& text : texts)
+    if (std::find(managerLines.begin(), managerLines.end(), text) != managerLines.end())
+      found.push_back(text);
+  EXPECT_EQ(found, managerLines);
+  EXPECT_FALSE(fs::exists(fs::path(data.path()) / "log" / "Exception.log"));
+}
+
+TEST(RunnerTest, BadOptionsAreRefusedWithUsage) {
+  EXPECT_EQ(RunRunner("--headless --frames many"), 2);
+  EXPECT_EQ(RunRunner("--bogus"), 2);
+  EXPECT_EQ(RunRunner("--frames 3"), 2) << "the window is not there yet";
+}
+
+}  // namespace
