@@ -10,6 +10,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libpcre2-dev libpugixml-dev libssl-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  openjdk-17-jdk-headless
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -42,6 +42,8 @@ ENGINE_DECLARE_EXCEPTION(IOException);
 ENGINE_DECLARE_EXCEPTION(OverflowException);
 ENGINE_DECLARE_EXCEPTION(ArgumentException);
 ENGINE_DECLARE_EXCEPTION(NullReferenceException);
+// The host application could not be reached or failed while answering.
+ENGINE_DECLARE_EXCEPTION(HostBridgeException);
 
 #undef ENGINE_DECLARE_EXCEPTION
 

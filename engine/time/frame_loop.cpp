@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/platform/host_messages.h"
 #include "engine/platform/input.h"
 #include "engine/scene/guarded.h"
 #include "engine/scene/scene.h"
@@ -21,6 +22,7 @@ FrameLoop::~FrameLoop() {
 void FrameLoop::Step() {
   UpdateTime();
   Input::BeginFrame();
+  HostMessages::DeliverPending();
   RunHooks(FramePhase::HostMessages);
   RunHooks(FramePhase::Network);
   Scene& scene = Scene::Active();

@@ -23,7 +23,7 @@ struct HookId {
 };
 
 // Steps the frames of the active scene. One Step runs, in this order:
-//   time update → input → HostMessages hooks → Network hooks → Starts → Updates → routines →
+//   time update → input → the host's queued messages → HostMessages hooks → Network hooks → Starts → Updates → routines →
 //   Tweens hooks → LateUpdates → deferred destruction → Render hooks → GUI pass (OnGUI) →
 //   Gui hooks.
 // Hooks of a phase run in the order they were added; one added while its phase runs first runs

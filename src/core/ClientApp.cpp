@@ -2,6 +2,7 @@
 
 #include "engine/platform/application.h"
 #include "engine/platform/exceptions.h"
+#include "engine/platform/host_messages.h"
 #include "engine/platform/input.h"
 #include "engine/time/time.h"
 #include "log/Guarded.h"
@@ -16,6 +17,16 @@ void ClientApp::Awake() {
   if (debugBuild) engine::Application::SetConsoleLogging(true);
   engine::Time::SetTargetFrameRate(60);
   engine::Application::SetFullScreen(false);
+  engine::HostMessages::SetReceiver(
+      [app = engine::Ref<ClientApp>(this)](const std::string& message) {
+        if (ClientApp* receiver = app.get()) receiver->ClientCallBack(message);
+      });
+}
+
+void ClientApp::OnDestroy() { engine::HostMessages::SetReceiver(nullptr); }
+
+void ClientApp::ClientCallBack(const std::string& param) {
+  LogUtil::LogManager::Log("ClientCallBack:" + param);
 }
 
 void ClientApp::Update() {

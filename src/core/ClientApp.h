@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/ClientManager.h"
 #include "engine/scene/behaviour.h"
@@ -11,6 +12,9 @@
 class ClientApp : public engine::Behaviour {
  public:
   void Init();
+
+  // The host's inbound message, delivered on the main thread in the frame after it arrived.
+  void ClientCallBack(const std::string& param);
 
   // A frame time in seconds as the managers' tick takes it: milliseconds, truncated toward zero.
   static std::int64_t FrameMilliseconds(float seconds);
@@ -25,6 +29,7 @@ class ClientApp : public engine::Behaviour {
   void Awake() override;
   void Update() override;
   void OnApplicationQuit() override;
+  void OnDestroy() override;
 
  private:
   void FirstFrame();

@@ -1,5 +1,7 @@
 #include "engine_fixture.h"
 
+#include "engine/platform/host_bridge.h"
+#include "engine/platform/host_messages.h"
 #include "engine/platform/input.h"
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
@@ -12,6 +14,8 @@ void EngineTest::TearDown() {
   engine::Scene::Active().Clear();
   engine::Time::Reset();
   engine::Input::Reset();
+  engine::HostMessages::Reset();
+  engine::SetHostBridge(nullptr);
 }
 
 void EngineTest::StepFrames(int n, double dt) {

@@ -1,7 +1,5 @@
 #include "log_capture.h"
 
-#include <regex>
-
 LogCapture::LogCapture()
     : mainThread_(engine::PlatformLog::SubscribeMainThread(
           [this](const std::string& c, const std::string& s, engine::LogType t) { Record(c, s, t); })),
@@ -34,13 +32,15 @@ std::vector<std::string> LogCapture::conditions(engine::LogType type) const {
 }
 
 std::vector<std::string> LogCapture::texts(engine::LogType type) const {
-  // Prefix, then a date and time that may itself hold colons, then ":" and the text.
-  static const std::regex prefixed(
-      R"(^(?:[DWE]/|FAULT_)\[ClientLog\]:\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}:([\s\S]*)$)");
+  // "<prefix>[ClientLog]:" then the date and time ("YYYY-MM-DD HH:MM:SS"), ":" and the text.
+  static const std::string marker = "[ClientLog]:";
+  constexpr std::size_t kTimeLength = 19;
   std::vector<std::string> out;
   for (const std::string& c : conditions(type)) {
-    std::smatch m;
-    out.push_back(std::regex_match(c, m, prefixed) ? m[1].str() : c);
+    std::size_t at = c.find(marker);
+    std::size_t text = at + marker.size() + kTimeLength + 1;
+    bool prefixed = at != std::string::npos && at <= 6 && text <= c.size() && c[text - 1] == ':';
+    out.push_back(prefixed ? c.substr(text) : c);
   }
   return out;
 }
