@@ -8,9 +8,10 @@ shift || true
 
 packages=(
   cmake ninja-build g++ pkg-config
-  libpcre2-dev libpugixml-dev libssl-dev nlohmann-json3-dev
+  libpcre2-dev libpugixml-dev libssl-dev nlohmann-json3-dev libzip-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
+  libcurl4-openssl-dev libsqlite3-dev libboost-dev tinyproxy
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -8,11 +8,7 @@
 
 #include "engine/platform/exceptions.h"
 #include "engine/platform/java_vm.h"
-
-// The test VM lives until the process ends, so whatever it allocated is still held at exit.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libjvm.so\n";
-}
+#include "support/java_test_host.h"
 
 namespace engine {
 namespace {
@@ -21,77 +17,6 @@ using testing::AllOf;
 using testing::HasSubstr;
 
 const HostEntryPoint kActivity{"cn.tavrone.reader.MainActivity", "m_instance", "receiveFromU3d"};
-
-// One VM for the whole test process, started on first use; -Xcheck:jni makes it report misuse.
-JavaVM* TestVm() {
-  return StartJavaVm(READINGMAP_TEST_JAVA_CLASSPATH, {"-Xcheck:jni"});
-}
-
-JNIEnv* CurrentEnv() {
-  JNIEnv* env = nullptr;
-  EXPECT_EQ(TestVm()->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6), JNI_OK);
-  return env;
-}
-
-// Drives a test host class through its static methods; texts here are ASCII.
-class JavaClass {
- public:
-  explicit JavaClass(const char* slashedName) : env_(CurrentEnv()) {
-    class_ = env_->FindClass(slashedName);
-    Check();
-  }
-  ~JavaClass() { env_->DeleteLocalRef(class_); }
-
-  void Run(const char* method) {
-    env_->CallStaticVoidMethod(class_, Method(method, "()V"));
-    Check();
-  }
-  void Run(const char* method, const char* text) {
-    jstring argument = text ? env_->NewStringUTF(text) : nullptr;
-    env_->CallStaticVoidMethod(class_, Method(method, "(Ljava/lang/String;)V"), argument);
-    Check();
-    if (argument) env_->DeleteLocalRef(argument);
-  }
-  int Int(const char* method) {
-    const jint value = env_->CallStaticIntMethod(class_, Method(method, "()I"));
-    Check();
-    return value;
-  }
-  std::string Text(const char* method) {
-    auto value = static_cast<jstring>(
-        env_->CallStaticObjectMethod(class_, Method(method, "()Ljava/lang/String;")));
-    Check();
-    const char* chars = env_->GetStringUTFChars(value, nullptr);
-    std::string text(chars);
-    env_->ReleaseStringUTFChars(value, chars);
-    env_->DeleteLocalRef(value);
-    return text;
-  }
-  // A local reference the caller deletes.
-  jobject Object(const char* method, const char* signature, const char* text) {
-    jstring argument = env_->NewStringUTF(text);
-    jobject value = env_->CallStaticObjectMethod(class_, Method(method, signature), argument);
-    Check();
-    env_->DeleteLocalRef(argument);
-    return value;
-  }
-
- private:
-  jmethodID Method(const char* name, const char* signature) {
-    jmethodID method = env_->GetStaticMethodID(class_, name, signature);
-    Check();
-    return method;
-  }
-  void Check() {
-    if (!env_->ExceptionCheck()) return;
-    env_->ExceptionDescribe();
-    env_->ExceptionClear();
-    ADD_FAILURE() << "the test host threw";
-  }
-
-  JNIEnv* env_;
-  jclass class_;
-};
 
 class JniHostBridgeTest : public testing::Test {
  protected:

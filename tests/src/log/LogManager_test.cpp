@@ -13,6 +13,7 @@
 #include "engine/platform/application.h"
 #include "engine/platform/exceptions.h"
 #include "engine/platform/paths.h"
+#include "engine/scene/game_object.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"

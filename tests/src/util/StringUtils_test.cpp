@@ -15,7 +15,7 @@ namespace {
 
 using engine::LogType;
 
-// ---- builders ----------------------------------------------------------------------------------
+// ---- builders -----------------------------------------------------------------------------------
 
 TEST(StringUtilsBuildersTest, WrapTheirPieces) {
   const struct {
@@ -41,7 +41,7 @@ TEST(StringUtilsBuildersTest, WrapTheirPieces) {
   for (const auto& c : cases) EXPECT_EQ(c.result, c.expected) << c.name;
 }
 
-// ---- conversions -------------------------------------------------------------------------------
+// ---- conversions --------------------------------------------------------------------------------
 
 // Conversions that fail log through the log manager, which lives in the scene.
 class StringUtilsConversionTest : public EngineTest {
@@ -55,8 +55,13 @@ TEST_F(StringUtilsConversionTest, IntegersParseWithBlanksAndSign) {
     const char* text;
     std::int32_t value;
   } cases[] = {
-      {"42", 42},   {" 42 ", 42},          {"\t-7\n", -7},         {"+5", 5},
-      {"007", 7},   {"2147483647", 2147483647}, {"-2147483648", std::numeric_limits<std::int32_t>::min()},
+      {"42", 42},
+      {" 42 ", 42},
+      {"\t-7\n", -7},
+      {"+5", 5},
+      {"007", 7},
+      {"2147483647", 2147483647},
+      {"-2147483648", std::numeric_limits<std::int32_t>::min()},
       {"-0", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(StringUtils::StringToInt(c.text), c.value) << c.text;
@@ -79,19 +84,23 @@ TEST_F(StringUtilsConversionTest, UnparsableTextLogsItsConversionAndGivesZero) {
     std::function<double()> convert;
     std::string line;
   } cases[] = {
-      {"trailingLetter", [] { return StringUtils::StringToInt("12a"); }, "StringToInt error from 12a"},
+      {"trailingLetter", [] { return StringUtils::StringToInt("12a"); },
+       "StringToInt error from 12a"},
       {"absent", [] { return StringUtils::StringToInt(std::nullopt); }, "StringToInt error from "},
       {"blanksOnly", [] { return StringUtils::StringToInt(" "); }, "StringToInt error from  "},
       {"loneSign", [] { return StringUtils::StringToInt("-"); }, "StringToInt error from -"},
       {"intOverflow", [] { return StringUtils::StringToInt("2147483648"); },
        "StringToInt error from 2147483648"},
-      {"decimalIsNoInt", [] { return StringUtils::StringToInt("1.5"); }, "StringToInt error from 1.5"},
-      {"negativeUInt", [] { return StringUtils::StringToUInt("-1"); }, "StringToUInt error from -1"},
+      {"decimalIsNoInt", [] { return StringUtils::StringToInt("1.5"); },
+       "StringToInt error from 1.5"},
+      {"negativeUInt", [] { return StringUtils::StringToUInt("-1"); },
+       "StringToUInt error from -1"},
       {"longOverflow", [] { return StringUtils::StringToLong("9223372036854775808"); },
        "StringToLong error from 9223372036854775808"},
       {"ulongOverflow", [] { return StringUtils::StringToULong("18446744073709551616"); },
        "StringToULong error from 18446744073709551616"},
-      {"floatWord", [] { return StringUtils::StringToFloat("abc"); }, "StringToFloat error from abc"},
+      {"floatWord", [] { return StringUtils::StringToFloat("abc"); },
+       "StringToFloat error from abc"},
       {"floatOverflow", [] { return StringUtils::StringToFloat("1e39"); },
        "StringToFloat error from 1e39"},
       {"doubleInfinity", [] { return StringUtils::StringToDouble("inf"); },
@@ -141,7 +150,7 @@ TEST(StringUtilsVector3Test, ReadsThreeCommaSeparatedNumbers) {
   EXPECT_THROW(StringUtils::StringToVector3("1,,3"), engine::FormatException);
 }
 
-// ---- splitting and templates -----------------------------------------------------------------
+// ---- splitting and templates --------------------------------------------------------------------
 
 TEST(StringUtilsSplitTest, SplitsAtEveryOccurrenceKeepingEmptyParts) {
   using Parts = std::vector<std::string>;
@@ -150,19 +159,16 @@ TEST(StringUtilsSplitTest, SplitsAtEveryOccurrenceKeepingEmptyParts) {
     const char* separator;
     Parts parts;
   } cases[] = {
-      {"abc", ",", {"abc"}},
-      {",", ",", {"", ""}},
-      {"a,,b,", ",", {"a", "", "b", ""}},
-      {"a::b:c", "::", {"a", "b:c"}},
-      {"", ",", {""}},
-      {"a,b", "", {"a,b"}},
+      {"abc", ",", {"abc"}},          {",", ",", {"", ""}}, {"a,,b,", ",", {"a", "", "b", ""}},
+      {"a::b:c", "::", {"a", "b:c"}}, {"", ",", {""}},      {"a,b", "", {"a,b"}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(StringUtils::StringSplit(c.source, c.separator), c.parts) << c.source;
 }
 
 TEST(StringUtilsFormatTest, ReplacesNumberedPlaceholders) {
-  const std::vector<std::any> ten = {std::string("one"), 2, 3, 4, 5, 6, 7, 8, 9, std::string("ten")};
+  const std::vector<std::any> ten = {std::string("one"), 2, 3, 4, 5, 6, 7, 8, 9,
+                                     std::string("ten")};
   const struct {
     const char* name;
     std::string result;
@@ -189,7 +195,7 @@ TEST(StringUtilsMarkupTest, TranslatesDialogAndConfigurationMarkup) {
   EXPECT_EQ(StringUtils::GetTargetStr("line\\nnext"), "line\nnext");
 }
 
-// ---- tests and encodings ---------------------------------------------------------------------
+// ---- tests and encodings ------------------------------------------------------------------------
 
 TEST(StringUtilsTestsTest, ClassifyTexts) {
   EXPECT_TRUE(StringUtils::IsNumber("0123"));
@@ -213,7 +219,9 @@ TEST(StringUtilsEncodingTest, DigestsAndBase64) {
   EXPECT_EQ(StringUtils::IntToBase64String(123), "MTIz");
   EXPECT_EQ(StringUtils::IntToBase64String(-5), "LTU=");
   EXPECT_EQ(StringUtils::Base64StringToInt("MTIz"), 123);
-  EXPECT_EQ(StringUtils::RemoveStringBlankSpace(" a b\t\nc\xE3\x80\x80" "d"), "abcd");
+  EXPECT_EQ(StringUtils::RemoveStringBlankSpace(" a b\t\nc\xE3\x80\x80"
+                                                "d"),
+            "abcd");
 }
 
 class StringUtilsBase64LogTest : public EngineTest {
@@ -253,7 +261,7 @@ TEST(StringUtilsObjectToStringTest, GivesEachValueItsTextForm) {
   EXPECT_THROW(StringUtils::ObjectToString(std::vector<int>{}), engine::ArgumentException);
 }
 
-// ---- layout ----------------------------------------------------------------------------------
+// ---- layout -------------------------------------------------------------------------------------
 
 TEST(StringUtilsLayoutTest, LengthAddsAdvancesOfCharactersWithInfo) {
   engine::FixedAdvanceFont font(10);
