@@ -232,6 +232,8 @@ void LogManager::FileMove(const std::string& sourceFileName, const std::string& 
   DirectoryCreate(DirectoryPart(destFileName));
   if (LogFileLock* locker = GetLogLocker(sourceFileName)) {
     std::lock_guard lock(locker->mutex);
+    // Another thread may have moved it since the check above: then there is nothing to move.
+    if (!FileSystemStep([&] { return std::filesystem::exists(sourceFileName); })) return;
     locker->file.Close();
     engine::MoveFileNoReplace(sourceFileName, destFileName);
     return;

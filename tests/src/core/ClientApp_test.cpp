@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/platform/application.h"
 #include "engine/platform/input.h"
 #include "engine/scene/game_object.h"
@@ -37,11 +39,16 @@ TEST_F(ClientAppTest, FirstFrameBuildsTheManagersInOrderWithOneLineEach) {
   ClientApp* app = BuildScene();
   StepFrames(1, 0.016);
 
-  EXPECT_EQ(capture.texts(engine::LogType::Log),
-            (std::vector<std::string>{"RAssetMap Initial OK!", "GameConfig Initial OK!",
-                                      "TextConfig Initial OK!", "NetWorkManager Initial OK!",
-                                      "m_DataManager Initial OK!", "m_BundleManager Initial OK!",
-                                      "UIManager Initial OK!", "AudioManager Initial OK"}));
+  // The managers' own loads log lines of their own in between.
+  const std::vector<std::string> managerLines = {
+      "RAssetMap Initial OK!",      "GameConfig Initial OK!",    "TextConfig Initial OK!",
+      "NetWorkManager Initial OK!", "m_DataManager Initial OK!", "m_BundleManager Initial OK!",
+      "UIManager Initial OK!",      "AudioManager Initial OK"};
+  std::vector<std::string> found;
+  for (const std::string& text : capture.texts(engine::LogType::Log))
+    if (std::find(managerLines.begin(), managerLines.end(), text) != managerLines.end())
+      found.push_back(text);
+  EXPECT_EQ(found, managerLines);
   EXPECT_TRUE(capture.conditions(engine::LogType::Exception).empty());
   EXPECT_TRUE(app->m_bInited_);
   ASSERT_NE(app->m_sClientManager, nullptr);

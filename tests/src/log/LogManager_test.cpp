@@ -92,6 +92,8 @@ struct GateCase {
   bool othersWritten;
 };
 
+void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
+
 const GateCase kGateCases[] = {
     {"DebugShown", true, true, true, true},
     {"DebugHidden", true, false, false, false},
