@@ -2,11 +2,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/ClientApp.h"
+#include "engine/platform/host_bridge.h"
+#include "engine/platform/in_process_host.h"
+#include "engine/platform/java_vm.h"
+#include "engine/platform/jni_host_bridge.h"
 #include "engine/platform/log.h"
 #include "engine/platform/paths.h"
 #include "engine/scene/game_object.h"
@@ -22,14 +27,17 @@ struct RunnerOptions {
   int frames = -1;  // -1: until asked to quit
   std::string dataDir;
   std::string assetsDir = READINGMAP_ASSETS_DIR;
+  std::string jvmClassPath;  // empty: the in-process host
 };
 
 constexpr const char* kUsage =
     "usage: readingmap --headless [--frames N] [--data-dir DIR] [--assets DIR]\n"
+    "                  [--jvm-classpath DIR]\n"
     "  --headless      run without a display\n"
     "  --frames N      run N frames, then quit\n"
     "  --data-dir DIR  the persistent data folder (logs, preferences)\n"
-    "  --assets DIR    the packaged assets (default: the source tree's assets/)\n";
+    "  --assets DIR    the packaged assets (default: the source tree's assets/)\n"
+    "  --jvm-classpath DIR  call the host class found on this Java class path\n";
 
 std::optional<int> ParseCount(std::string_view text) {
   if (text.empty()) return std::nullopt;
@@ -60,6 +68,8 @@ std::optional<RunnerOptions> ParseOptions(int argc, char** argv) {
       options.dataDir = argv[++i];
     } else if (arg == "--assets" && hasValue) {
       options.assetsDir = argv[++i];
+    } else if (arg == "--jvm-classpath" && hasValue) {
+      options.jvmClassPath = argv[++i];
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       std::exit(0);
@@ -84,6 +94,18 @@ void BuildScene() {
   engine::GameObject::Create("Main")->AddComponent<ClientApp>();
 }
 
+// The host the module calls: the host's own Java class in a JVM, or by default an in-process
+// stand-in whose activity answers every call with empty text.
+std::shared_ptr<engine::HostBridge> MakeHost(const RunnerOptions& options) {
+  if (!options.jvmClassPath.empty())
+    return std::make_shared<engine::JniHostBridge>(engine::StartJavaVm(options.jvmClassPath));
+  auto host = std::make_shared<engine::InProcessHost>();
+  auto activity = std::make_shared<engine::HostObject>();
+  activity->DefineMethod("receiveFromU3d", [](const std::string&) { return std::string(); });
+  host->SetStaticField("cn.tavrone.reader.MainActivity", "m_instance", activity);
+  return host;
+}
+
 }  // namespace
 
 int RunReadingMap(int argc, char** argv) {
@@ -93,6 +115,12 @@ int RunReadingMap(int argc, char** argv) {
   engine::Paths::SetDataPath(options->assetsDir);
   engine::Paths::SetStreamingAssetsPath(options->assetsDir + "/StreamingAssets");
   if (!options->dataDir.empty()) engine::Paths::SetPersistentDataPath(options->dataDir);
+  try {
+    engine::SetHostBridge(MakeHost(*options));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "readingmap: %s\n", e.what());
+    return 2;
+  }
 
   engine::RealClock clock;
   engine::FrameLoop loop(clock);
@@ -103,5 +131,6 @@ int RunReadingMap(int argc, char** argv) {
   }
   loop.Quit();
   engine::Scene::Active().Clear();
+  engine::SetHostBridge(nullptr);
   return 0;
 }

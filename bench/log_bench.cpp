@@ -52,8 +52,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      double nsPerEntry = run.GetAdjustedRealTime() * 1e9 /
-                          benchmark::GetTimeUnitMultiplier(run.time_unit);
+      double nsPerEntry =
+          run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
       auto items = run.counters.find("items_per_second");
       perEntry_[run.benchmark_name()] = nsPerEntry;
       if (items != run.counters.end()) perSecond_[run.benchmark_name()] = items->second;

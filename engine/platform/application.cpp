@@ -18,13 +18,25 @@ bool Application::isDebugBuild() {
   return READINGMAP_DEBUG_BUILD_DEFAULT != 0;
 }
 
-void Application::OverrideDebugBuildForTesting(bool isDebug) { g_debugOverride = isDebug ? 1 : 0; }
-void Application::ClearDebugBuildOverride() { g_debugOverride = -1; }
+void Application::OverrideDebugBuildForTesting(bool isDebug) {
+  g_debugOverride = isDebug ? 1 : 0;
+}
+void Application::ClearDebugBuildOverride() {
+  g_debugOverride = -1;
+}
 
-bool Application::fullScreen() { return g_fullScreen; }
-void Application::SetFullScreen(bool on) { g_fullScreen = on; }
+bool Application::fullScreen() {
+  return g_fullScreen;
+}
+void Application::SetFullScreen(bool on) {
+  g_fullScreen = on;
+}
 
-bool Application::consoleLogging() { return g_consoleLogging; }
-void Application::SetConsoleLogging(bool on) { g_consoleLogging = on; }
+bool Application::consoleLogging() {
+  return g_consoleLogging;
+}
+void Application::SetConsoleLogging(bool on) {
+  g_consoleLogging = on;
+}
 
 }  // namespace engine

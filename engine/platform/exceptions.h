@@ -29,11 +29,11 @@ class Exception : public std::runtime_error {
   std::shared_ptr<Trace> trace_;
 };
 
-#define ENGINE_DECLARE_EXCEPTION(Name)                            \
-  class Name : public Exception {                                 \
-   public:                                                        \
-    using Exception::Exception;                                   \
-    const char* typeName() const override { return #Name; }       \
+#define ENGINE_DECLARE_EXCEPTION(Name)                      \
+  class Name : public Exception {                           \
+   public:                                                  \
+    using Exception::Exception;                             \
+    const char* typeName() const override { return #Name; } \
   }
 
 ENGINE_DECLARE_EXCEPTION(FormatException);

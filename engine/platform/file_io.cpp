@@ -36,7 +36,9 @@ void WriteAll(int fd, std::string_view bytes, const std::string& path) {
 
 }  // namespace
 
-AppendOnlyFile::~AppendOnlyFile() { Close(); }
+AppendOnlyFile::~AppendOnlyFile() {
+  Close();
+}
 
 void AppendOnlyFile::Close() {
   if (fd_ >= 0) ::close(fd_);
@@ -51,7 +53,7 @@ std::uint64_t AppendOnlyFile::Append(const std::string& path, std::string_view b
     path_ = path;
   }
   WriteAll(fd_, bytes, path);
-  struct stat info{};
+  struct stat info {};
   if (::fstat(fd_, &info) != 0) Fail("Could not read the length of", path, errno);
   if (info.st_nlink == 0) {
     // Deleted behind our back: the bytes went nowhere, so write them again to a fresh file.
@@ -78,7 +80,7 @@ void MoveFileNoReplace(const std::string& from, const std::string& to) {
 }
 
 std::uint64_t FileLength(const std::string& path) {
-  struct stat info{};
+  struct stat info {};
   if (::stat(path.c_str(), &info) != 0) Fail("Could not read the length of", path, errno);
   return static_cast<std::uint64_t>(info.st_size);
 }

@@ -85,11 +85,16 @@ bool TraceEnabled(LogType type) {
 
 const char* LogTypeName(LogType type) {
   switch (type) {
-    case LogType::Error: return "Error";
-    case LogType::Assert: return "Assert";
-    case LogType::Warning: return "Warning";
-    case LogType::Log: return "Log";
-    case LogType::Exception: return "Exception";
+    case LogType::Error:
+      return "Error";
+    case LogType::Assert:
+      return "Assert";
+    case LogType::Warning:
+      return "Warning";
+    case LogType::Log:
+      return "Log";
+    case LogType::Exception:
+      return "Exception";
   }
   return "Unknown";
 }
@@ -119,7 +124,9 @@ void PlatformLog::Unsubscribe(LogSubscription subscription) {
   s.subscribers = std::move(next);
 }
 
-void PlatformLog::SetMainThread() { State().mainThread = std::this_thread::get_id(); }
+void PlatformLog::SetMainThread() {
+  State().mainThread = std::this_thread::get_id();
+}
 
 bool PlatformLog::IsMainThread() {
   std::thread::id none{};

@@ -50,6 +50,8 @@ std::string CapturedStack::ToString() const {
   return text;
 }
 
-std::string CurrentStackTrace(int skip) { return CapturedStack::Capture(skip + 1).ToString(); }
+std::string CurrentStackTrace(int skip) {
+  return CapturedStack::Capture(skip + 1).ToString();
+}
 
 }  // namespace engine

@@ -23,7 +23,9 @@ void ClientApp::Awake() {
       });
 }
 
-void ClientApp::OnDestroy() { engine::HostMessages::SetReceiver(nullptr); }
+void ClientApp::OnDestroy() {
+  engine::HostMessages::SetReceiver(nullptr);
+}
 
 void ClientApp::ClientCallBack(const std::string& param) {
   LogUtil::LogManager::Log("ClientCallBack:" + param);
@@ -59,7 +61,8 @@ void ClientApp::Init() {
 }
 
 void ClientApp::KeyboardStep() {
-  if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) UIManager::Singleton()->BroadCast("Escape");
+  if (engine::Input::GetKeyDown(engine::KeyCode::Escape))
+    UIManager::Singleton()->BroadCast("Escape");
 }
 
 void ClientApp::OnApplicationQuit() {

@@ -40,24 +40,32 @@ void InitManager(Manager*& field, Step step, const char* okLine, const char* fai
 }  // namespace
 
 ClientManager::ClientManager() {
-  InitManager(m_AssetMap, [](RAssetMap&) { RAssetMapSerialize::Deserialize(); },
-              "RAssetMap Initial OK!", "RAssetMap Initial Error!");
-  InitManager(m_GameConfig, [](GameConfig& m) { m.Init(); }, "GameConfig Initial OK!",
-              "GameConfig Initial Error!");
-  InitManager(m_TextConfig, [](TextInfoConfig& m) { m.Init(); }, "TextConfig Initial OK!",
-              "TextConfig Initial Error!");
+  InitManager(
+      m_AssetMap, [](RAssetMap&) { RAssetMapSerialize::Deserialize(); }, "RAssetMap Initial OK!",
+      "RAssetMap Initial Error!");
+  InitManager(
+      m_GameConfig, [](GameConfig& m) { m.Init(); }, "GameConfig Initial OK!",
+      "GameConfig Initial Error!");
+  InitManager(
+      m_TextConfig, [](TextInfoConfig& m) { m.Init(); }, "TextConfig Initial OK!",
+      "TextConfig Initial Error!");
   if (TalkConfig* talk = TalkConfig::Singleton()) talk->Init();
   if (GuideConfig* guide = GuideConfig::Singleton()) guide->Init();
-  InitManager(m_NetWorkManager, [](NetWorkManager& m) { m.Init(); }, "NetWorkManager Initial OK!",
-              "NetWorkManager Initial Error!");
-  InitManager(m_DataManager_, [](DataManager& m) { m.Init(); }, "m_DataManager Initial OK!",
-              "m_DataManager Initial Error !");
-  InitManager(m_BundleManager, [](RBundleManager&) {}, "m_BundleManager Initial OK!",
-              "m_BundleManager Initial Error !");
-  InitManager(m_UIManager_, [](UIManager& m) { m.Init(); }, "UIManager Initial OK!",
-              "UIManager Initial Error!", FailureSeverity::Error);
-  InitManager(m_AudioManager_, [](AudioManager& m) { m.Init(); }, "AudioManager Initial OK",
-              "AudioManager Initial Error!", FailureSeverity::Error);
+  InitManager(
+      m_NetWorkManager, [](NetWorkManager& m) { m.Init(); }, "NetWorkManager Initial OK!",
+      "NetWorkManager Initial Error!");
+  InitManager(
+      m_DataManager_, [](DataManager& m) { m.Init(); }, "m_DataManager Initial OK!",
+      "m_DataManager Initial Error !");
+  InitManager(
+      m_BundleManager, [](RBundleManager&) {}, "m_BundleManager Initial OK!",
+      "m_BundleManager Initial Error !");
+  InitManager(
+      m_UIManager_, [](UIManager& m) { m.Init(); }, "UIManager Initial OK!",
+      "UIManager Initial Error!", FailureSeverity::Error);
+  InitManager(
+      m_AudioManager_, [](AudioManager& m) { m.Init(); }, "AudioManager Initial OK",
+      "AudioManager Initial Error!", FailureSeverity::Error);
 }
 
 void ClientManager::MainLoop(std::int64_t deltaTimeInMillisecond) {

@@ -15,7 +15,9 @@ int Random::Next(int min, int max) {
   return static_cast<int>(d(m_Engine));
 }
 
-double Random::NextDouble() { return std::uniform_real_distribution<double>(0.0, 1.0)(m_Engine); }
+double Random::NextDouble() {
+  return std::uniform_real_distribution<double>(0.0, 1.0)(m_Engine);
+}
 
 Random& Global::Srand() {
   static Random random(

@@ -23,9 +23,7 @@ class MulticastEvent {
   }
 
   void Remove(Subscription id) {
-    Update([&](List& list) {
-      std::erase_if(list, [id](const Entry& e) { return e.id == id; });
-    });
+    Update([&](List& list) { std::erase_if(list, [id](const Entry& e) { return e.id == id; }); });
   }
 
   // Removes the subscribers one by one, oldest first.

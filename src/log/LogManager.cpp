@@ -182,8 +182,8 @@ void LogManager::OutPutLog(const std::string& condition, const std::string& stac
                            engine::LogType type) {
   int index = static_cast<int>(type);
   if (index < 0 || index > static_cast<int>(engine::LogType::Exception)) return;
-  std::string entry = TimeText() + " [" + engine::LogTypeName(type) + "] " + condition + "\n" +
-                      stackTrace + "\n";
+  std::string entry =
+      TimeText() + " [" + engine::LogTypeName(type) + "] " + condition + "\n" + stackTrace + "\n";
   std::shared_ptr<const LogPaths> paths = CurrentPaths();
   if (!paths) return;
   try {

@@ -42,14 +42,19 @@ TEST(RunnerTest, AHeadlessRunBuildsTheManagersInOrderAndQuitsCleanly) {
 
   std::vector<std::string> texts = LoggedTexts(fs::path(data.path()) / "log" / "Log.log");
   const std::vector<std::string> managerLines = {
-      "RAssetMap Initial OK!",      "GameConfig Initial OK!",      "TextConfig Initial OK!",
-      "NetWorkManager Initial OK!", "m_DataManager Initial OK!",   "m_BundleManager Initial OK!",
+      "RAssetMap Initial OK!",      "GameConfig Initial OK!",    "TextConfig Initial OK!",
+      "NetWorkManager Initial OK!", "m_DataManager Initial OK!", "m_BundleManager Initial OK!",
       "UIManager Initial OK!",      "AudioManager Initial OK"};
   std::vector<std::string> found;
   for (const std::string& text : texts)
     if (std::find(managerLines.begin(), managerLines.end(), text) != managerLines.end())
       found.push_back(text);
   EXPECT_EQ(found, managerLines);
+  // The shipped configuration is loaded and its addresses logged.
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "CDNBaseUrl http://127.0.0.1:8080/cdn/"),
+            texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "ServerBaseUrl http://127.0.0.1:8080"),
+            texts.end());
   EXPECT_FALSE(fs::exists(fs::path(data.path()) / "log" / "Exception.log"));
 }
 
@@ -57,6 +62,18 @@ TEST(RunnerTest, BadOptionsAreRefusedWithUsage) {
   EXPECT_EQ(RunRunner("--headless --frames many"), 2);
   EXPECT_EQ(RunRunner("--bogus"), 2);
   EXPECT_EQ(RunRunner("--frames 3"), 2) << "the window is not there yet";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RunnerTest, RunsAgainstAHostClassInAJavaVm) {
+  TempDir data;
+  EXPECT_EQ(RunRunner("--headless --frames 2 --data-dir " + data.path() + " --jvm-classpath " +
+                      READINGMAP_TEST_JAVA_CLASSPATH),
+            0);
+  EXPECT_FALSE(fs::exists(fs::path(data.path()) / "log" / "Exception.log"));
 }
 
 }  // namespace

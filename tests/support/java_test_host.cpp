@@ -18,4 +18,3 @@ JNIEnv* CurrentEnv() {
   EXPECT_EQ(TestVm()->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6), JNI_OK);
   return env;
 }
-

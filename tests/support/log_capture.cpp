@@ -2,11 +2,13 @@
 
 LogCapture::LogCapture()
     : mainThread_(engine::PlatformLog::SubscribeMainThread(
-          [this](const std::string& c, const std::string& s, engine::LogType t) { Record(c, s, t); })),
-      anyThread_(engine::PlatformLog::SubscribeAnyThread(
           [this](const std::string& c, const std::string& s, engine::LogType t) {
             Record(c, s, t);
-          })) {}
+          })),
+      anyThread_(
+          engine::PlatformLog::SubscribeAnyThread([this](const std::string& c, const std::string& s,
+                                                         engine::LogType t) { Record(c, s, t); })) {
+}
 
 LogCapture::~LogCapture() {
   engine::PlatformLog::Unsubscribe(mainThread_);

@@ -25,10 +25,14 @@ struct Delivery {
 class PlatformLogTest : public testing::Test {
  protected:
   void SetUp() override {
-    mainSub_ = PlatformLog::SubscribeMainThread(
-        [this](const std::string& c, const std::string&, LogType) { deliveries_.push_back({true, c}); });
-    anySub_ = PlatformLog::SubscribeAnyThread(
-        [this](const std::string& c, const std::string&, LogType) { deliveries_.push_back({false, c}); });
+    mainSub_ =
+        PlatformLog::SubscribeMainThread([this](const std::string& c, const std::string&, LogType) {
+          deliveries_.push_back({true, c});
+        });
+    anySub_ =
+        PlatformLog::SubscribeAnyThread([this](const std::string& c, const std::string&, LogType) {
+          deliveries_.push_back({false, c});
+        });
   }
   void TearDown() override {
     PlatformLog::Unsubscribe(mainSub_);
@@ -82,7 +86,8 @@ TEST_F(PlatformLogTest, AnExceptionIsRenderedAsTypeMessageAndWhereItWasThrown) {
     EXPECT_EQ(entries[0].condition, "FormatException: not a number");
     EXPECT_NE(entries[0].stackTrace.find("ThrowFormatFailure"), std::string::npos)
         << entries[0].stackTrace;
-    EXPECT_EQ(engine::RenderException(e), "FormatException: not a number\n" + entries[0].stackTrace);
+    EXPECT_EQ(engine::RenderException(e),
+              "FormatException: not a number\n" + entries[0].stackTrace);
   }
   std::out_of_range foreign("index");
   EXPECT_TRUE(engine::RenderException(foreign).starts_with("std::out_of_range: index\n"));

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "engine/platform/application.h"
+#include "engine/platform/host_messages.h"
 #include "engine/platform/input.h"
+#include "engine/platform/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
-#include "support/engine_fixture.h"
 #include "log/LogManager.h"
+#include "support/engine_fixture.h"
 #include "support/log_capture.h"
 #include "ui/UIManager.h"
 #include "ui/WindowRoot.h"
@@ -121,6 +124,30 @@ TEST_F(ClientAppTest, QuitTearsDownTheManagersAndDropsTheClientManager) {
   EXPECT_EQ(UIManager::Singleton()->WindowEvent.size(), 0u);
   // The singletons themselves stay.
   EXPECT_TRUE(TSingleton<UIManager>::Exists());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ClientAppTest, AHostMessageFromAnotherThreadReachesClientCallBackOnTheMainThreadNextFrame) {
+  BuildScene();
+  StepFrames(1, 0.016);
+  std::vector<std::string> onMainThread;
+  engine::LogSubscription subscription = engine::PlatformLog::SubscribeMainThread(
+      [&](const std::string& condition, const std::string&, engine::LogType) {
+        if (condition.find("ClientCallBack:") != std::string::npos)
+          onMainThread.push_back(condition);
+      });
+
+  std::thread([] { readingmap_client_callback(R"({"funName":"ForceInit"})"); }).join();
+  EXPECT_TRUE(onMainThread.empty()) << "nothing is delivered outside a frame";
+  StepFrames(1, 0.016);
+  engine::PlatformLog::Unsubscribe(subscription);
+
+  ASSERT_EQ(onMainThread.size(), 1u);
+  EXPECT_TRUE(onMainThread[0].ends_with(R"(:ClientCallBack:{"funName":"ForceInit"})"))
+      << onMainThread[0];
 }
 
 }  // namespace

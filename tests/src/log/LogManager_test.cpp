@@ -92,7 +92,9 @@ struct GateCase {
   bool othersWritten;
 };
 
-void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GateCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const GateCase kGateCases[] = {
     {"DebugShown", true, true, true, true},
@@ -147,7 +149,8 @@ TEST_F(LogManagerTest, ConsoleReceivesSeverityAndFormattedMessage) {
 
 // Fills a standard file so that the next entry with `condition` lands exactly on `length`.
 void FillBefore(const fs::path& file, size_t length, const std::string& condition) {
-  size_t entry = LogManager::TimeText().size() + std::string(" [Log] \n\n").size() + condition.size();
+  size_t entry =
+      LogManager::TimeText().size() + std::string(" [Log] \n\n").size() + condition.size();
   std::ofstream(file, std::ios::binary) << std::string(length - entry, 'x');
 }
 
@@ -162,7 +165,8 @@ TEST_F(LogManagerTest, RotatesOnlyPastOneMebibyteToTheNextNumber) {
   engine::PlatformLog::Write(engine::LogType::Log, "");
   EXPECT_FALSE(fs::exists(LogDir() / "Log.log"));
   fs::path rotated = LogDir() / ("Log_" + std::to_string(n) + ".log");
-  EXPECT_EQ(fs::file_size(rotated), LogManager::kMaxLogFileLength + std::string(" [Log] \n\n").size() +
+  EXPECT_EQ(fs::file_size(rotated), LogManager::kMaxLogFileLength +
+                                        std::string(" [Log] \n\n").size() +
                                         LogManager::TimeText().size());
 
   engine::PlatformLog::Write(engine::LogType::Log, "fresh");
