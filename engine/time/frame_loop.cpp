@@ -8,6 +8,7 @@
 #include "engine/scene/scene.h"
 #include "engine/time/clock.h"
 #include "engine/time/time.h"
+#include "engine/tween/tweens.h"
 
 namespace engine {
 
@@ -29,6 +30,7 @@ void FrameLoop::Step() {
   scene.RunStarts();
   scene.RunUpdates();
   scene.RunRoutines();
+  Tweens::Update();
   RunHooks(FramePhase::Tweens);
   scene.RunLateUpdates();
   scene.FlushDestroyQueue();

@@ -23,9 +23,9 @@ struct HookId {
 };
 
 // Steps the frames of the active scene. One Step runs, in this order:
-//   time update → input → the host's queued messages → HostMessages hooks → Network hooks → Starts → Updates → routines →
-//   Tweens hooks → LateUpdates → deferred destruction → Render hooks → GUI pass (OnGUI) →
-//   Gui hooks.
+//   time update → input → the host's queued messages → HostMessages hooks → Network hooks → Starts
+//   → Updates → routines → tweens and delayed calls → Tweens hooks → LateUpdates → deferred
+//   destruction → Render hooks → GUI pass (OnGUI) → Gui hooks.
 // Hooks of a phase run in the order they were added; one added while its phase runs first runs
 // in the next frame, one removed while its phase runs does not run after the removal.
 class FrameLoop {

@@ -5,6 +5,7 @@
 #include "engine/platform/host_messages.h"
 #include "engine/platform/input.h"
 #include "engine/time/time.h"
+#include "engine/tween/tweens.h"
 #include "log/Guarded.h"
 #include "log/LogManager.h"
 #include "ui/UIManager.h"
@@ -16,6 +17,7 @@ void ClientApp::Awake() {
   LogUtil::LogManager::Singleton()->m_IsShowLog = debugBuild;
   if (debugBuild) engine::Application::SetConsoleLogging(true);
   engine::Time::SetTargetFrameRate(60);
+  engine::Tweens::Init(100);
   engine::Application::SetFullScreen(false);
   engine::HostMessages::SetReceiver(
       [app = engine::Ref<ClientApp>(this)](const std::string& message) {

@@ -5,6 +5,7 @@
 #include "engine/platform/input.h"
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
+#include "engine/tween/tweens.h"
 
 EngineTest::EngineTest() {
   loop.Step();
@@ -14,6 +15,7 @@ void EngineTest::TearDown() {
   engine::Scene::Active().Clear();
   engine::Time::Reset();
   engine::Input::Reset();
+  engine::Tweens::KillAll();
   engine::HostMessages::Reset();
   engine::SetHostBridge(nullptr);
 }

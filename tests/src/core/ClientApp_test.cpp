@@ -11,6 +11,7 @@
 #include "engine/platform/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
+#include "engine/tween/tweens.h"
 #include "log/LogManager.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
@@ -104,6 +105,7 @@ TEST_F(ClientAppTest, CreationSetsFrameRateScreenAndTheLogSwitchFromTheBuildType
     ClientApp* app = BuildScene();
     EXPECT_EQ(LogUtil::LogManager::Singleton()->m_IsShowLog.load(), debugBuild);
     EXPECT_EQ(engine::Time::targetFrameRate(), 60);
+    EXPECT_GE(engine::Tweens::capacity(), 100u);
     EXPECT_FALSE(engine::Application::fullScreen());
     EXPECT_TRUE(app->gameObject().dontDestroyOnLoad());
   }
