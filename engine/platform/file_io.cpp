@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "engine/platform/exceptions.h"
 
@@ -47,20 +48,31 @@ void AppendOnlyFile::Close() {
 }
 
 std::uint64_t AppendOnlyFile::Append(const std::string& path, std::string_view bytes) {
-  if (fd_ < 0 || path_ != path) {
-    Close();
-    fd_ = OpenForAppend(path);
-    path_ = path;
-  }
+  if (fd_ >= 0 && path_ == path && std::time(nullptr) != lastCheck_ && !StillLinked()) Close();
+  if (fd_ < 0 || path_ != path) Open(path);
   WriteAll(fd_, bytes, path);
+  length_ += bytes.size();
+  return length_;
+}
+
+void AppendOnlyFile::Open(const std::string& path) {
+  Close();
+  fd_ = OpenForAppend(path);
+  path_ = path;
   struct stat info {};
-  if (::fstat(fd_, &info) != 0) Fail("Could not read the length of", path, errno);
-  if (info.st_nlink == 0) {
-    // Deleted behind our back: the bytes went nowhere, so write them again to a fresh file.
+  if (::fstat(fd_, &info) != 0) {
+    int error = errno;
     Close();
-    return Append(path, bytes);
+    Fail("Could not read the length of", path, error);
   }
-  return static_cast<std::uint64_t>(info.st_size);
+  length_ = static_cast<std::uint64_t>(info.st_size);
+  lastCheck_ = std::time(nullptr);
+}
+
+bool AppendOnlyFile::StillLinked() {
+  lastCheck_ = std::time(nullptr);
+  struct stat info {};
+  return ::fstat(fd_, &info) == 0 && info.st_nlink > 0;
 }
 
 void AppendToFile(const std::string& path, std::string_view bytes) {

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <string_view>
 
 namespace engine {
 
-// A file that is only ever appended to, kept open between appends. The caller serialises use
-// and closes it before moving the file. A file deleted behind its back is created afresh.
+// A file that is only ever appended to, kept open between appends, its length counted rather
+// than asked for. The caller serialises use and closes it before moving the file; only it writes
+// to the file. A file deleted behind its back is noticed within a second and created afresh.
 class AppendOnlyFile {
  public:
   AppendOnlyFile() = default;
@@ -21,8 +23,13 @@ class AppendOnlyFile {
   void Close();
 
  private:
+  void Open(const std::string& path);
+  bool StillLinked();
+
   int fd_ = -1;
   std::string path_;
+  std::uint64_t length_ = 0;
+  std::time_t lastCheck_ = 0;
 };
 
 // Appends to a file, opening and closing it for this one append. Throws IOException.

@@ -187,9 +187,10 @@ void LogManager::OutPutLog(const std::string& condition, const std::string& stac
   std::shared_ptr<const LogPaths> paths = CurrentPaths();
   if (!paths) return;
   try {
-    DirectoryCreate(paths->m_sLogStorePath_);
+    EnsureLogDirectory(*paths);
     RotateIfTooLong(*paths, index, FileAppendText(paths->m_sLogFilePath_[index], entry));
   } catch (const engine::IOException& e) {
+    paths->directoryChecked = false;
     if (t_ReportingWriteFailure) return;
     t_ReportingWriteFailure = true;
     LogException(e);
@@ -200,7 +201,7 @@ void LogManager::OutPutLog(const std::string& condition, const std::string& stac
 void LogManager::OutPutRecordLog(const std::string& condition) {
   std::shared_ptr<const LogPaths> paths = CurrentPaths();
   if (!paths) throw engine::InvalidOperationException("the log manager was never started");
-  DirectoryCreate(paths->m_sLogStorePath_);
+  EnsureLogDirectory(*paths);
   const std::string& file = paths->m_sLogFilePath_[kRecordFileIndex];
   RotateIfTooLong(*paths, kRecordFileIndex, FileAppendText(file, condition));
 }
@@ -210,6 +211,13 @@ void LogManager::RotateIfTooLong(const LogPaths& paths, int index, std::uint64_t
   const std::string& path = paths.m_sLogFilePath_[index];
   int n = m_sLogFileCount_[index].fetch_add(1);
   FileMove(path, WithoutExtension(path) + "_" + std::to_string(n) + ".log");
+}
+
+void LogManager::EnsureLogDirectory(const LogPaths& paths) {
+  // Checked once per start-up and again whenever the folder may have gone.
+  if (paths.directoryChecked.load(std::memory_order_acquire)) return;
+  DirectoryCreate(paths.m_sLogStorePath_);
+  paths.directoryChecked.store(true, std::memory_order_release);
 }
 
 void LogManager::DirectoryCreate(const std::string& dirName) {
@@ -244,10 +252,14 @@ void LogManager::FileMove(const std::string& sourceFileName, const std::string& 
 LogFileLock* LogManager::GetLogLocker(const std::string& fileName) {
   std::shared_ptr<const LogPaths> paths = CurrentPaths();
   if (!paths) return nullptr;
-  std::string logDirectory = paths->m_sLogStorePath_.substr(0, paths->m_sLogStorePath_.size() - 1);
-  if (DirectoryPart(fileName) != logDirectory) return nullptr;
+  // Plain text comparison: this runs for every entry.
+  const std::string& store = paths->m_sLogStorePath_;
+  std::size_t slash = fileName.find_last_of('/');
+  if (slash == std::string::npos || slash + 1 != store.size() ||
+      fileName.compare(0, slash, store, 0, slash) != 0)
+    return nullptr;
   auto& lockers = m_sLogFileLocker_();
-  auto found = lockers.find(std::filesystem::path(fileName).filename().string());
+  auto found = lockers.find(fileName.substr(slash + 1));
   return found == lockers.end() ? nullptr : &found->second;
 }
 

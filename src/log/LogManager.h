@@ -86,10 +86,13 @@ class LogManager : public engine::Behaviour {
   struct LogPaths {
     std::string m_sLogStorePath_;
     std::array<std::string, kLogFileCount> m_sLogFilePath_;
+    // Whether the folder was made sure of; cleared when a write fails, in case it went away.
+    mutable std::atomic<bool> directoryChecked{false};
   };
 
   static LogManager* Instance();
   static void Report(engine::LogType type, std::string_view prefix, std::string_view text);
+  static void EnsureLogDirectory(const LogPaths& paths);
   static void RotateIfTooLong(const LogPaths& paths, int index, std::uint64_t length);
   static std::shared_ptr<const LogPaths> CurrentPaths();
   static void Unsubscribe();
