@@ -47,3 +47,7 @@ JavaVM* StartJavaVm(const std::string& classPath, const std::vector<std::string>
 }
 
 }  // namespace engine
+
+// A leak checker (LeakSanitizer builds) reads this: the VM lives until the process ends, so what
+// it allocated is still held at exit and is not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libjvm.so\n"; }

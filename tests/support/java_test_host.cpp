@@ -4,11 +4,6 @@
 
 #include "engine/platform/java_vm.h"
 
-// The test VM lives until the process ends, so whatever it allocated is still held at exit.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libjvm.so\n";
-}
-
 JavaVM* TestVm() {
   return engine::StartJavaVm(READINGMAP_TEST_JAVA_CLASSPATH, {"-Xcheck:jni"});
 }

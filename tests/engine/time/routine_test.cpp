@@ -155,6 +155,9 @@ TEST_P(StopTest, StopsWhenItsOwnerGoesAway) {
   if (GetParam().keepsRunning) {
     EXPECT_EQ(alive, 1);
     EXPECT_EQ(frames.size(), stepsAfterAct + 2);
+    // The frame still points at this test's locals: end it while they exist.
+    Scene::Active().Clear();
+    EXPECT_EQ(alive, 0);
   } else {
     EXPECT_EQ(alive, 0) << "the coroutine frame is destroyed";
     EXPECT_EQ(frames.size(), stepsAfterAct);
