@@ -12,6 +12,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
   libcurl4-openssl-dev libsqlite3-dev libboost-dev tinyproxy
+  libfreetype-dev fonts-wqy-microhei
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/platform/regex.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -27,11 +27,10 @@ int RunRunner(const std::string& arguments) {
 std::vector<std::string> LoggedTexts(const fs::path& file) {
   std::ifstream in(file);
   std::vector<std::string> texts;
-  const std::regex entry(R"(^\S+ \S+ \[Log\] D/\[ClientLog\]:\S+ \d{2}:\d{2}:\d{2}:(.*)$)");
+  const engine::Regex entry(R"(^\S+ \S+ \[Log\] D/\[ClientLog\]:\S+ \d{2}:\d{2}:\d{2}:(.*)\z)");
   std::string line;
   while (std::getline(in, line)) {
-    std::smatch m;
-    if (std::regex_match(line, m, entry)) texts.push_back(m[1]);
+    if (entry.IsMatch(line)) texts.push_back(entry.ReplaceAll(line, "$1"));
   }
   return texts;
 }

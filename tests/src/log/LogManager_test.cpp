@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -13,6 +12,7 @@
 #include "engine/platform/application.h"
 #include "engine/platform/exceptions.h"
 #include "engine/platform/paths.h"
+#include "engine/platform/regex.h"
 #include "engine/scene/game_object.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
@@ -59,10 +59,10 @@ class LogManagerTest : public EngineTest {
 
 TEST_F(LogManagerTest, EntryCarriesTimeSeverityPrefixedMessageAndStackTraceLine) {
   LogManager::LogWarning("careful");
-  const std::regex entry(
+  const engine::Regex entry(
       R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} \[Warning\] W/\[ClientLog\]:\d{4}-\d{2}-\d{2} )"
-      R"(\d{2}:\d{2}:\d{2}:careful\n\n$)");
-  EXPECT_TRUE(std::regex_match(LogFile("Warning.log"), entry)) << LogFile("Warning.log");
+      R"(\d{2}:\d{2}:\d{2}:careful\n\n\z)");
+  EXPECT_TRUE(entry.IsMatch(LogFile("Warning.log"))) << LogFile("Warning.log");
 }
 
 TEST_F(LogManagerTest, EachSeverityGoesToItsOwnFile) {
@@ -227,15 +227,14 @@ TEST_F(LogManagerTest, EightThreadsLoseAndTearNoEntryAcrossRotations) {
 
   std::multiset<std::string> seen;
   int files = 0;
-  const std::regex entryLine(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} \[Log\] (t\d+-\d+)p{400}$)");
+  const engine::Regex entryLine(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} \[Log\] (t\d+-\d+)p{400}\z)");
   for (const auto& file : fs::directory_iterator(LogDir())) {
     ++files;
     std::istringstream lines(ReadFile(file.path()));
     std::string line;
     while (std::getline(lines, line)) {
-      std::smatch m;
-      ASSERT_TRUE(std::regex_match(line, m, entryLine)) << file.path() << ": " << line;
-      seen.insert(m[1]);
+      ASSERT_TRUE(entryLine.IsMatch(line)) << file.path() << ": " << line;
+      seen.insert(entryLine.ReplaceAll(line, "$1"));
       ASSERT_TRUE(std::getline(lines, line));
       ASSERT_EQ(line, "") << "stack trace line";
     }
