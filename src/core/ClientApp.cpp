@@ -6,6 +6,7 @@
 #include "engine/platform/input.h"
 #include "engine/time/time.h"
 #include "engine/tween/tweens.h"
+#include "engine/ui/ui_prefab_readers.h"
 #include "log/Guarded.h"
 #include "log/LogManager.h"
 #include "ui/UIManager.h"
@@ -18,6 +19,8 @@ void ClientApp::Awake() {
   if (debugBuild) engine::Application::SetConsoleLogging(true);
   engine::Time::SetTargetFrameRate(60);
   engine::Tweens::Init(100);
+  // Before the first template is read.
+  engine::RegisterUiPrefabReaders();
   engine::Application::SetFullScreen(false);
   engine::HostMessages::SetReceiver(
       [app = engine::Ref<ClientApp>(this)](const std::string& message) {

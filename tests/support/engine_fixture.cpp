@@ -3,6 +3,7 @@
 #include "engine/platform/host_bridge.h"
 #include "engine/platform/host_messages.h"
 #include "engine/platform/input.h"
+#include "engine/platform/pointer.h"
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
 #include "engine/tween/tweens.h"
@@ -15,6 +16,7 @@ void EngineTest::TearDown() {
   engine::Scene::Active().Clear();
   engine::Time::Reset();
   engine::Input::Reset();
+  engine::Pointer::Reset();
   engine::Tweens::KillAll();
   engine::HostMessages::Reset();
   engine::SetHostBridge(nullptr);

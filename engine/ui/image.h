@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/scene/object.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/texture.h"
+
+namespace engine {
+
+// Draws a sprite over its rectangle, tinted by its colour; without a sprite, a plain rectangle
+// of its colour.
+class Image : public Cloneable<Image, Graphic> {
+ public:
+  // Simple stretches the whole sprite; Sliced keeps the sprite's borders unstretched.
+  enum class Type { Simple, Sliced };
+
+  // May be empty or dead: then the rectangle is drawn plain.
+  const Ref<Sprite>& sprite() const { return sprite_; }
+  void SetSprite(Ref<Sprite> sprite) { sprite_ = sprite; }
+  Type type() const { return type_; }
+  void SetType(Type type) { type_ = type; }
+
+ private:
+  Ref<Sprite> sprite_;
+  Type type_ = Type::Simple;
+};
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/ui/graphic.h"
+#include "engine/ui/text_layout.h"
+
+namespace engine {
+
+class Font;
+
+enum class HorizontalWrapMode { Wrap, Overflow };
+
+// A text drawn in its rectangle: UTF-8 text with optional colour tags (see ParseRichText), in a
+// font at a size, aligned within the rectangle, wrapped to its width unless it may overflow.
+// Characters are measured one UTF-16 unit at a time, as the font answers.
+class Text : public Cloneable<Text, Graphic> {
+ public:
+  const std::string& text() const { return text_; }
+  void SetText(std::string text) { text_ = std::move(text); }
+  // The font it is drawn in: its own, else the default font; may be empty (nothing is measured).
+  std::shared_ptr<const Font> font() const;
+  void SetFont(std::shared_ptr<const Font> font) { font_ = std::move(font); }
+  // The font of texts without a font of their own (the host chooses it at start-up).
+  static void SetDefaultFont(std::shared_ptr<const Font> font);
+  static std::shared_ptr<const Font> defaultFont();
+
+  int fontSize() const { return fontSize_; }
+  void SetFontSize(int size) { fontSize_ = size; }
+  TextAnchor alignment() const { return alignment_; }
+  void SetAlignment(TextAnchor alignment) { alignment_ = alignment; }
+  float lineSpacing() const { return lineSpacing_; }
+  void SetLineSpacing(float spacing) { lineSpacing_ = spacing; }
+  bool supportRichText() const { return supportRichText_; }
+  void SetSupportRichText(bool support) { supportRichText_ = support; }
+  HorizontalWrapMode horizontalOverflow() const { return horizontalOverflow_; }
+  void SetHorizontalOverflow(HorizontalWrapMode mode) { horizontalOverflow_ = mode; }
+
+  // The width of the widest line when nothing wraps (tags not counted).
+  float preferredWidth() const;
+  // The height of the lines as wrapped in the current rectangle.
+  float preferredHeight() const;
+  // The lines as drawn in the current rectangle, in the text's local space.
+  TextLayout Layout() const;
+
+ private:
+  TextLayout LayoutWrapped(bool wrap) const;
+
+  std::string text_;
+  std::shared_ptr<const Font> font_;
+  int fontSize_ = 14;
+  TextAnchor alignment_ = TextAnchor::UpperLeft;
+  float lineSpacing_ = 1;
+  bool supportRichText_ = true;
+  HorizontalWrapMode horizontalOverflow_ = HorizontalWrapMode::Wrap;
+};
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+
+// Sections: PixelData · Texture · Sprite.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/resources/asset.h"
+#include "engine/ui/rect.h"
+
+namespace engine {
+
+// ---- PixelData ----------------------------------------------------------------------------------
+
+// RGBA8 pixels, rows from the top; rgba holds width * height * 4 bytes. Shared by the textures
+// and sprites made from it and never changed once shared.
+struct PixelData {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+// ---- Texture ------------------------------------------------------------------------------------
+
+// A whole picture, drawn by a raw image.
+class Texture : public CloneableAsset<Texture> {
+ public:
+  explicit Texture(std::shared_ptr<const PixelData> pixels) : pixels_(std::move(pixels)) {}
+
+  int width() const { return pixels_ ? pixels_->width : 0; }
+  int height() const { return pixels_ ? pixels_->height : 0; }
+  // May be empty (a texture without pixels).
+  const std::shared_ptr<const PixelData>& pixels() const { return pixels_; }
+
+ private:
+  std::shared_ptr<const PixelData> pixels_;
+};
+
+// ---- Sprite -------------------------------------------------------------------------------------
+
+// Widths of a sprite's edges that a sliced image keeps unstretched, in pixels.
+struct SpriteBorder {
+  float left = 0;
+  float bottom = 0;
+  float right = 0;
+  float top = 0;
+};
+
+// A region of a picture, drawn by an image.
+class Sprite : public CloneableAsset<Sprite> {
+ public:
+  // The whole picture.
+  explicit Sprite(std::shared_ptr<const PixelData> pixels);
+  // `rect` in pixels of the picture, from its top-left corner, y down (as the rows are stored).
+  Sprite(std::shared_ptr<const PixelData> pixels, Rect rect, SpriteBorder border = {});
+
+  const std::shared_ptr<const PixelData>& pixels() const { return pixels_; }
+  const Rect& rect() const { return rect_; }
+  const SpriteBorder& border() const { return border_; }
+
+ private:
+  std::shared_ptr<const PixelData> pixels_;
+  Rect rect_;
+  SpriteBorder border_;
+};
+
+}  // namespace engine
