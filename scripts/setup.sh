@@ -13,6 +13,8 @@ packages=(
   openjdk-17-jdk-headless
   libcurl4-openssl-dev libsqlite3-dev libboost-dev tinyproxy
   libfreetype-dev fonts-wqy-microhei
+  libsdl2-dev libsdl2-image-dev libsndfile1-dev
+  libsdl2-ttf-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,9 +1,11 @@
 #include "core/ClientApp.h"
 
+#include "engine/audio/clip_decoder.h"
 #include "engine/platform/application.h"
 #include "engine/platform/exceptions.h"
 #include "engine/platform/host_messages.h"
 #include "engine/platform/input.h"
+#include "engine/resources/picture_decoder.h"
 #include "engine/time/time.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/ui_prefab_readers.h"
@@ -19,8 +21,10 @@ void ClientApp::Awake() {
   if (debugBuild) engine::Application::SetConsoleLogging(true);
   engine::Time::SetTargetFrameRate(60);
   engine::Tweens::Init(100);
-  // Before the first template is read.
+  // Before the first resource is read.
   engine::RegisterUiPrefabReaders();
+  engine::RegisterPictureDecoders();
+  engine::RegisterClipDecoders();
   engine::Application::SetFullScreen(false);
   engine::HostMessages::SetReceiver(
       [app = engine::Ref<ClientApp>(this)](const std::string& message) {
