@@ -1,0 +1,266 @@
+#include "engine/render/canvas_painter.h"
+
+// Sections: passes · walking the canvas · images · raw images · texts.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include "engine/render/glyph_cache.h"
+#include "engine/render/render_surface.h"
+#include "engine/render/ui_renderer.h"
+#include "engine/resources/material.h"
+#include "engine/resources/shader.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/freetype_font.h"
+#include "engine/ui/image.h"
+#include "engine/ui/outline.h"
+#include "engine/ui/raw_image.h"
+#include "engine/ui/rect_mask.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace engine {
+namespace {
+
+// The four diagonal copies an outline draws.
+constexpr std::array<std::pair<int, int>, 4> kOutlineDirections{
+    {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}}};
+
+int Round(float value) {
+  return static_cast<int>(std::floor(value + 0.5f));
+}
+
+const Material* SilhouetteOf(const Graphic& graphic) {
+  const Material* material = graphic.material().get();
+  if (!material) return nullptr;
+  const Shader* shader = material->shader.get();
+  bool silhouette = shader && shader->shaderName == UiRenderer::kSilhouetteShaderName;
+  return silhouette ? material : nullptr;
+}
+
+}  // namespace
+
+// ---- passes -------------------------------------------------------------------------------------
+
+PictureStyle CanvasPainter::Pass::style() const {
+  return silhouette ? PictureStyle::Silhouette : PictureStyle::Tinted;
+}
+
+Color32 CanvasPainter::Pass::ColorFor(Color vertex) const {
+  Color drawn = vertex;
+  if (outline) {
+    drawn = outline->effectColor();
+    if (outline->useGraphicAlpha()) drawn.a *= vertex.a;
+  }
+  drawn.a *= groupAlpha;
+  if (silhouette) {
+    const Color& one = silhouette->color;
+    drawn = {one.r, one.g, one.b, drawn.a * one.a};
+  }
+  return Color32(drawn);
+}
+
+void CanvasPainter::CollectPasses(const Graphic& graphic, const RectTransform& rect) {
+  passes_.clear();
+  Pass itself;
+  itself.groupAlpha = CanvasGroup::GroupAlpha(graphic.gameObject());
+  if (itself.groupAlpha <= 0) return;
+  itself.silhouette = SilhouetteOf(graphic);
+  Vector3 scale = rect.lossyScale();
+  for (const Outline* outline : graphic.gameObject().GetComponents<Outline>()) {
+    if (!outline->isActiveAndEnabled()) continue;
+    int dx = Round(outline->effectDistance().x * scale.x);
+    int dy = Round(-outline->effectDistance().y * scale.y);
+    for (auto [signX, signY] : kOutlineDirections) {
+      Pass copy = itself;
+      copy.dx = signX * dx;
+      copy.dy = signY * dy;
+      copy.outline = outline;
+      passes_.push_back(copy);
+    }
+  }
+  passes_.push_back(itself);
+}
+
+// ---- walking the canvas -------------------------------------------------------------------------
+
+void CanvasPainter::Paint(const Canvas& canvas) {
+  RectTransform::SettleLayout(canvas.transform());
+  PaintObject(canvas.gameObject(), {0, 0, surface_.width(), surface_.height()});
+}
+
+void CanvasPainter::PaintObject(const GameObject& object, PixelRect clip) {
+  if (!object.activeSelf()) return;
+  auto* rect = dynamic_cast<const RectTransform*>(&object.transform());
+  const auto* mask = object.GetComponent<RectMask>();
+  if (rect && mask && mask->isActiveAndEnabled()) clip = Intersect(clip, PixelsOf(*rect));
+  // Masks only narrow what shows, so nothing below can show either.
+  if (clip.empty()) return;
+  const auto* graphic = object.GetComponent<Graphic>();
+  if (rect && graphic && graphic->isActiveAndEnabled()) {
+    surface_.SetClip(clip);
+    PaintGraphic(*graphic, *rect);
+  }
+  const Transform& transform = object.transform();
+  for (int i = 0; i < transform.childCount(); ++i) {
+    PaintObject(transform.GetChild(i)->gameObject(), clip);
+  }
+}
+
+void CanvasPainter::PaintGraphic(const Graphic& graphic, const RectTransform& rect) {
+  CollectPasses(graphic, rect);
+  if (passes_.empty()) return;
+  if (const auto* image = dynamic_cast<const Image*>(&graphic)) {
+    PaintImage(*image, rect, passes_);
+  } else if (const auto* rawImage = dynamic_cast<const RawImage*>(&graphic)) {
+    PaintRawImage(*rawImage, rect, passes_);
+  } else if (const auto* text = dynamic_cast<const Text*>(&graphic)) {
+    PaintText(*text, rect, passes_);
+  }
+}
+
+PixelRect CanvasPainter::PixelsOf(const RectTransform& rect) const {
+  RectTransform::Corners corners = rect.GetWorldCorners();
+  auto [minX, maxX] = std::minmax({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
+  auto [minY, maxY] = std::minmax({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+  // The surface's rows run down from the top; world y runs up from the bottom.
+  float height = static_cast<float>(surface_.height());
+  return PixelRect::Edges(Round(minX), Round(height - maxY), Round(maxX), Round(height - minY));
+}
+
+// ---- images -------------------------------------------------------------------------------------
+
+namespace {
+
+// Shrinks two borders that do not fit in `size` together, keeping their ratio.
+void FitBorders(float& first, float& second, int size) {
+  float both = first + second;
+  if (both <= static_cast<float>(size) || both <= 0) return;
+  float fit = static_cast<float>(size) / both;
+  first *= fit;
+  second *= fit;
+}
+
+// Nine pieces: the corners unstretched, the edges stretched along themselves, the centre both
+// ways. Borders are in sprite pixels, one per UI unit.
+void PaintSliced(RenderSurface& surface, const Sprite& sprite, Vector3 scale,
+                 const PixelRect& target, PictureStyle style, Color32 color) {
+  const Rect& region = sprite.rect();
+  const SpriteBorder& border = sprite.border();
+  std::array<int, 4> sourceX{Round(region.xMin()), Round(region.xMin() + border.left),
+                             Round(region.xMax() - border.right), Round(region.xMax())};
+  std::array<int, 4> sourceY{Round(region.yMin()), Round(region.yMin() + border.top),
+                             Round(region.yMax() - border.bottom), Round(region.yMax())};
+  float left = border.left * std::abs(scale.x);
+  float right = border.right * std::abs(scale.x);
+  float top = border.top * std::abs(scale.y);
+  float bottom = border.bottom * std::abs(scale.y);
+  FitBorders(left, right, target.width);
+  FitBorders(top, bottom, target.height);
+  std::array<int, 4> targetX{target.x, target.x + Round(left), target.right() - Round(right),
+                             target.right()};
+  std::array<int, 4> targetY{target.y, target.y + Round(top), target.bottom() - Round(bottom),
+                             target.bottom()};
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) {
+      surface.DrawPicture(
+          sprite.pixels(), style,
+          PixelRect::Edges(sourceX[column], sourceY[row], sourceX[column + 1], sourceY[row + 1]),
+          PixelRect::Edges(targetX[column], targetY[row], targetX[column + 1], targetY[row + 1]),
+          color);
+    }
+  }
+}
+
+bool HasBorder(const SpriteBorder& border) {
+  return border.left > 0 || border.right > 0 || border.top > 0 || border.bottom > 0;
+}
+
+}  // namespace
+
+void CanvasPainter::PaintImage(const Image& image, const RectTransform& rect, Passes passes) {
+  PixelRect target = PixelsOf(rect);
+  Color vertex = image.color() * image.tint();
+  const Sprite* sprite = image.sprite().get();
+  bool plain = !sprite || !sprite->pixels();
+  bool sliced = !plain && image.type() == Image::Type::Sliced && HasBorder(sprite->border());
+  for (const Pass& pass : passes) {
+    PixelRect moved = target.Offset(pass.dx, pass.dy);
+    Color32 color = pass.ColorFor(vertex);
+    if (plain) {
+      surface_.Fill(moved, color);
+    } else if (sliced) {
+      PaintSliced(surface_, *sprite, rect.lossyScale(), moved, pass.style(), color);
+    } else {
+      const Rect& region = sprite->rect();
+      PixelRect source = PixelRect::Edges(Round(region.xMin()), Round(region.yMin()),
+                                          Round(region.xMax()), Round(region.yMax()));
+      surface_.DrawPicture(sprite->pixels(), pass.style(), source, moved, color);
+    }
+  }
+}
+
+// ---- raw images ---------------------------------------------------------------------------------
+
+void CanvasPainter::PaintRawImage(const RawImage& image, const RectTransform& rect, Passes passes) {
+  PixelRect target = PixelsOf(rect);
+  Color vertex = image.color() * image.tint();
+  const Texture* texture = image.texture().get();
+  if (!texture || !texture->pixels()) {
+    for (const Pass& pass : passes) {
+      surface_.Fill(target.Offset(pass.dx, pass.dy), pass.ColorFor(vertex));
+    }
+    return;
+  }
+  // The uv rectangle counts from the bottom-left corner; the picture's rows from the top.
+  const Rect& uv = image.uvRect();
+  auto width = static_cast<float>(texture->width());
+  auto height = static_cast<float>(texture->height());
+  PixelRect source = PixelRect::Edges(Round(uv.xMin() * width), Round((1 - uv.yMax()) * height),
+                                      Round(uv.xMax() * width), Round((1 - uv.yMin()) * height));
+  for (const Pass& pass : passes) {
+    surface_.DrawPicture(texture->pixels(), pass.style(), source, target.Offset(pass.dx, pass.dy),
+                         pass.ColorFor(vertex));
+  }
+}
+
+// ---- texts --------------------------------------------------------------------------------------
+
+void CanvasPainter::PaintText(const Text& text, const RectTransform& rect, Passes passes) {
+  std::shared_ptr<const Font> font = text.font();
+  const auto* file = dynamic_cast<const FreeTypeFont*>(font.get());
+  if (!file) return;
+  Vector3 scale = rect.lossyScale();
+  FontKey key{file->path(), file->faceIndex(),
+              Round(static_cast<float>(text.fontSize()) * scale.y)};
+  if (key.pixelSize < 1) return;
+  GlyphCache::Face* face = glyphs_.FaceOf(key);
+  if (!face) return;
+  auto boxHeight = static_cast<float>(face->boxHeight());
+  TextLayout layout = text.Layout();
+  Color tint = text.tint();
+  float surfaceHeight = static_cast<float>(surface_.height());
+  for (const Pass& pass : passes) {
+    for (const TextLine& line : layout.lines) {
+      Vector3 lineStart = rect.TransformPoint({line.left, line.top, 0});
+      // The face's box is centred on the line.
+      float lineTop = surfaceHeight - lineStart.y;
+      int boxTop = Round(lineTop + (line.height * scale.y - boxHeight) / 2);
+      for (const TextGlyph& placed : line.glyphs) {
+        const Glyph* glyph = face->Find(placed.character);
+        if (!glyph) continue;
+        int pen = Round(lineStart.x + placed.x * scale.x);
+        PixelRect target{pen + glyph->left, boxTop, glyph->width, glyph->height};
+        surface_.DrawTexture(glyph->texture, target.Offset(pass.dx, pass.dy),
+                             pass.ColorFor(placed.color * tint));
+      }
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "engine/render/pixel_rect.h"
+#include "engine/render/render_surface.h"
+
+namespace engine {
+
+class Canvas;
+class GameObject;
+class Graphic;
+class GlyphCache;
+class Image;
+class Material;
+class Outline;
+class RawImage;
+class RectTransform;
+class Text;
+
+// Draws one root canvas onto a surface (see UiRenderer for what is drawn and how).
+class CanvasPainter {
+ public:
+  // Both must outlive the painter.
+  CanvasPainter(RenderSurface& surface, GlyphCache& glyphs) : surface_(surface), glyphs_(glyphs) {}
+
+  void Paint(const Canvas& canvas);
+
+ private:
+  // One drawing of a graphic: itself, or a copy an outline puts beneath it.
+  struct Pass {
+    // In surface pixels.
+    int dx = 0;
+    int dy = 0;
+    // The outline drawing this copy; null for the graphic itself.
+    const Outline* outline = nullptr;
+    float groupAlpha = 1;
+    // The one-colour material; null for the default look.
+    const Material* silhouette = nullptr;
+
+    PictureStyle style() const;
+    // `vertex` is the colour the graphic gives a part of itself, before its canvas groups.
+    Color32 ColorFor(Color vertex) const;
+  };
+  using Passes = std::span<const Pass>;
+
+  // `clip` is what the masks above the object leave visible.
+  void PaintObject(const GameObject& object, PixelRect clip);
+  void PaintGraphic(const Graphic& graphic, const RectTransform& rect);
+  // Into passes_: the outline copies first, the graphic itself last; none when its canvas groups
+  // hide it.
+  void CollectPasses(const Graphic& graphic, const RectTransform& rect);
+  void PaintImage(const Image& image, const RectTransform& rect, Passes passes);
+  void PaintRawImage(const RawImage& image, const RectTransform& rect, Passes passes);
+  void PaintText(const Text& text, const RectTransform& rect, Passes passes);
+
+  // The pixels whose centres lie in the rectangle's bounds on the surface.
+  PixelRect PixelsOf(const RectTransform& rect) const;
+
+  RenderSurface& surface_;
+  GlyphCache& glyphs_;
+  // Those of the graphic being painted; kept to reuse its storage.
+  std::vector<Pass> passes_;
+};
+
+}  // namespace engine

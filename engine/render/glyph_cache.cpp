@@ -1,0 +1,70 @@
+#include "engine/render/glyph_cache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+
+#include "engine/platform/exceptions.h"
+#include "engine/platform/log.h"
+
+namespace engine {
+
+GlyphCache::Face::~Face() {
+  for (auto& [character, glyph] : glyphs_) SDL_DestroyTexture(glyph.texture);
+  TTF_CloseFont(font_);
+}
+
+int GlyphCache::Face::boxHeight() const {
+  return TTF_FontHeight(font_);
+}
+
+const Glyph* GlyphCache::Face::Find(char16_t character) {
+  auto [it, inserted] = glyphs_.try_emplace(character);
+  if (inserted) it->second = Render(character);
+  return it->second.texture ? &it->second : nullptr;
+}
+
+Glyph GlyphCache::Face::Render(char16_t character) const {
+  if (!TTF_GlyphIsProvided32(font_, character)) return {};
+  int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+  if (TTF_GlyphMetrics32(font_, character, &minX, &maxX, &minY, &maxY, &advance) != 0) return {};
+  SDL_Surface* drawn = TTF_RenderGlyph32_Blended(font_, character, SDL_Color{255, 255, 255, 255});
+  if (!drawn) return {};
+  Glyph glyph{SDL_CreateTextureFromSurface(renderer_, drawn), drawn->w, drawn->h,
+              std::min(minX, 0)};
+  SDL_FreeSurface(drawn);
+  if (glyph.texture) SDL_SetTextureBlendMode(glyph.texture, SDL_BLENDMODE_BLEND);
+  return glyph;
+}
+
+GlyphCache::GlyphCache(SDL_Renderer* renderer) : renderer_(renderer) {
+  // Counted by SDL2_ttf: each cache holds one start.
+  if (TTF_Init() != 0) {
+    throw InvalidOperationException(std::string("SDL2_ttf cannot start: ") + TTF_GetError());
+  }
+}
+
+GlyphCache::~GlyphCache() {
+  faces_.clear();
+  TTF_Quit();
+}
+
+GlyphCache::Face* GlyphCache::FaceOf(const FontKey& key) {
+  auto [it, inserted] = faces_.try_emplace(key);
+  if (!inserted) return it->second.get();
+  TTF_Font* font = TTF_OpenFontIndex(key.path.c_str(), key.pixelSize, key.faceIndex);
+  if (!font) {
+    if (reportedFiles_.emplace(key.path, key.faceIndex).second) {
+      PlatformLog::Write(LogType::Warning, "texts in the font " + key.path + " (face " +
+                                               std::to_string(key.faceIndex) +
+                                               ") are not drawn: " + TTF_GetError());
+    }
+    return nullptr;
+  }
+  TTF_SetFontHinting(font, TTF_HINTING_NONE);
+  it->second = std::make_unique<Face>(font, renderer_);
+  return it->second.get();
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <compare>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+// A face of a font file at a pixel size.
+struct FontKey {
+  std::string path;
+  int faceIndex = 0;
+  int pixelSize = 0;
+
+  auto operator<=>(const FontKey&) const = default;
+};
+
+// A character drawn white on transparent, its coverage in alpha, in a box as high as its face's
+// boxes whose top lies at the face's ascent above the baseline.
+struct Glyph {
+  SDL_Texture* texture = nullptr;
+  int width = 0;
+  int height = 0;
+  // From the pen position to the box's left edge: 0, or less for ink left of the pen.
+  int left = 0;
+};
+
+// Faces opened with SDL2_ttf and their glyphs, rendered on first use, unhinted like the outlines
+// the text layout measured. Owns the faces and the glyph textures; main thread only.
+class GlyphCache {
+ public:
+  class Face {
+   public:
+    Face(TTF_Font* font, SDL_Renderer* renderer) : font_(font), renderer_(renderer) {}
+    ~Face();
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
+
+    // The height of every glyph's box.
+    int boxHeight() const;
+    // nullptr for characters the face lacks or cannot render (a line feed, half a surrogate
+    // pair).
+    const Glyph* Find(char16_t character);
+
+   private:
+    Glyph Render(char16_t character) const;
+
+    TTF_Font* font_;
+    SDL_Renderer* renderer_;
+    // Null textures for characters that cannot be drawn, so they are tried once.
+    std::map<char16_t, Glyph> glyphs_;
+  };
+
+  // Textures are made for `renderer`, which must outlive the cache.
+  explicit GlyphCache(SDL_Renderer* renderer);
+  ~GlyphCache();
+  GlyphCache(const GlyphCache&) = delete;
+  GlyphCache& operator=(const GlyphCache&) = delete;
+
+  // Lives as long as the cache; nullptr when the face cannot be opened, which is reported once
+  // per file and face.
+  Face* FaceOf(const FontKey& key);
+
+ private:
+  SDL_Renderer* renderer_;
+  // Null for keys whose face could not be opened.
+  std::map<FontKey, std::unique_ptr<Face>> faces_;
+  std::set<std::pair<std::string, int>> reportedFiles_;
+};
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "engine/ui/texture.h"
+
+namespace engine {
+
+// Writes the picture as an RGBA PNG file through SDL2_image. Throws IOException naming the path.
+void WritePng(const PixelData& picture, const std::string& path);
+
+// Reads a PNG file (the picture decoder's size limits apply). Throws IOException when the file
+// cannot be read, FormatException when it is not a PNG that decodes.
+PixelData ReadPng(const std::string& path);
+
+}  // namespace engine

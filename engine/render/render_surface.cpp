@@ -1,0 +1,149 @@
+#include "engine/render/render_surface.h"
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/platform/exceptions.h"
+#include "engine/platform/log.h"
+
+namespace engine {
+namespace {
+
+SDL_Rect ToSdl(const PixelRect& rect) {
+  return {rect.x, rect.y, rect.width, rect.height};
+}
+
+std::vector<std::uint8_t> WhiteWithAlphaOf(const PixelData& picture) {
+  std::vector<std::uint8_t> white = picture.rgba;
+  for (std::size_t i = 0; i + 3 < white.size(); i += 4) std::memset(&white[i], 0xff, 3);
+  return white;
+}
+
+}  // namespace
+
+RenderSurface::RenderSurface(int width, int height) : width_(width), height_(height) {
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!renderer_) {
+    std::string error = SDL_GetError();
+    SDL_FreeSurface(surface_);
+    throw InvalidOperationException("cannot make a " + std::to_string(width) + " x " +
+                                    std::to_string(height) + " render surface: " + error);
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+RenderSurface::~RenderSurface() {
+  for (auto& [key, entry] : pictures_) SDL_DestroyTexture(entry.texture);
+  SDL_DestroyRenderer(renderer_);
+  SDL_FreeSurface(surface_);
+}
+
+void RenderSurface::Clear(Color32 color) {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+  SDL_RenderClear(renderer_);
+}
+
+void RenderSurface::SetClip(const PixelRect& clip) {
+  // SDL reads an empty clip as "no clipping", so callers skip what an empty clip hides.
+  SDL_Rect rect = ToSdl(clip);
+  SDL_RenderSetClipRect(renderer_, &rect);
+}
+
+void RenderSurface::Fill(const PixelRect& target, Color32 color) {
+  if (target.empty() || color.a == 0) return;
+  SDL_Rect rect = ToSdl(target);
+  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+  SDL_RenderFillRect(renderer_, &rect);
+}
+
+void RenderSurface::DrawPicture(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
+                                const PixelRect& source, const PixelRect& target, Color32 color) {
+  if (source.empty() || target.empty() || color.a == 0) return;
+  SDL_Texture* texture = TextureOf(picture, style);
+  if (!texture) return;
+  SDL_Rect from = ToSdl(source);
+  SDL_Rect to = ToSdl(target);
+  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(texture, color.a);
+  SDL_RenderCopy(renderer_, texture, &from, &to);
+}
+
+void RenderSurface::DrawTexture(SDL_Texture* texture, const PixelRect& target, Color32 color) {
+  if (target.empty() || color.a == 0) return;
+  SDL_Rect to = ToSdl(target);
+  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(texture, color.a);
+  SDL_RenderCopy(renderer_, texture, nullptr, &to);
+}
+
+void RenderSurface::ForgetReleasedPictures() {
+  std::erase_if(pictures_, [](auto& item) {
+    if (!item.second.picture.expired()) return false;
+    SDL_DestroyTexture(item.second.texture);
+    return true;
+  });
+}
+
+PixelData RenderSurface::Capture() {
+  Flush();
+  PixelData captured{width_, height_, std::vector<std::uint8_t>(std::size_t(width_) * height_ * 4)};
+  const auto* rows = static_cast<const std::uint8_t*>(surface_->pixels);
+  std::size_t rowBytes = std::size_t(width_) * 4;
+  for (int y = 0; y < height_; ++y) {
+    std::memcpy(&captured.rgba[y * rowBytes], rows + std::size_t(y) * surface_->pitch, rowBytes);
+  }
+  return captured;
+}
+
+Color32 RenderSurface::PixelAt(int x, int y) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+  Flush();
+  const auto* pixel =
+      static_cast<const std::uint8_t*>(surface_->pixels) + std::size_t(y) * surface_->pitch + x * 4;
+  return {pixel[0], pixel[1], pixel[2], pixel[3]};
+}
+
+SDL_Texture* RenderSurface::TextureOf(const std::shared_ptr<const PixelData>& picture,
+                                      PictureStyle style) {
+  if (!picture || picture->width <= 0 || picture->height <= 0) return nullptr;
+  if (picture->rgba.size() < std::size_t(picture->width) * picture->height * 4) return nullptr;
+  // A picture SDL refused keeps its null texture, so it is reported once.
+  PictureTexture& entry = pictures_[{picture.get(), style}];
+  if (entry.picture.lock() == picture) return entry.texture;
+  SDL_DestroyTexture(entry.texture);
+  entry = {picture, MakeTexture(*picture, style)};
+  return entry.texture;
+}
+
+SDL_Texture* RenderSurface::MakeTexture(const PixelData& picture, PictureStyle style) {
+  std::vector<std::uint8_t> white;
+  if (style == PictureStyle::Silhouette) white = WhiteWithAlphaOf(picture);
+  const std::uint8_t* pixels =
+      style == PictureStyle::Silhouette ? white.data() : picture.rgba.data();
+  // SDL only reads the pixels while the texture is made from them.
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(pixels), picture.width, picture.height, 32, picture.width * 4,
+      SDL_PIXELFORMAT_RGBA32);
+  SDL_Texture* texture = source ? SDL_CreateTextureFromSurface(renderer_, source) : nullptr;
+  SDL_FreeSurface(source);
+  if (!texture) {
+    PlatformLog::Write(LogType::Warning,
+                       std::string("a picture cannot be drawn: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  return texture;
+}
+
+void RenderSurface::Flush() {
+  SDL_RenderFlush(renderer_);
+}
+
+}  // namespace engine

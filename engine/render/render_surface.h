@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "engine/render/pixel_rect.h"
+#include "engine/scene/math.h"
+#include "engine/ui/texture.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+// How a picture's colours reach the surface.
+enum class PictureStyle {
+  // Its colours times the draw colour.
+  Tinted,
+  // Its alpha alone, in the draw colour: a one-colour silhouette.
+  Silhouette,
+};
+
+// An RGBA surface of a fixed size, drawn on with SDL's software renderer (no window, no video
+// driver), and the textures made for it from pictures. Draws blend over what is there; they are
+// queued, and reading the pixels runs the queue first. Main thread only.
+class RenderSurface {
+ public:
+  // Throws InvalidOperationException when SDL cannot make the surface or its renderer.
+  RenderSurface(int width, int height);
+  ~RenderSurface();
+  RenderSurface(const RenderSurface&) = delete;
+  RenderSurface& operator=(const RenderSurface&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // For textures made elsewhere for this surface; they must die before it.
+  SDL_Renderer* renderer() const { return renderer_; }
+
+  // Every pixel, clip or not.
+  void Clear(Color32 color);
+  // Later draws land only inside `clip`, which is not empty.
+  void SetClip(const PixelRect& clip);
+  void Fill(const PixelRect& target, Color32 color);
+  // The region `source` of the picture (in its pixels, rows from the top) stretched over `target`.
+  void DrawPicture(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
+                   const PixelRect& source, const PixelRect& target, Color32 color);
+  // The whole texture over `target`, its colours times `color`.
+  void DrawTexture(SDL_Texture* texture, const PixelRect& target, Color32 color);
+
+  // Drops the textures of pictures nobody holds any more.
+  void ForgetReleasedPictures();
+
+  // The pixels as drawn so far, rows from the top.
+  PixelData Capture();
+  // (x, y) from the top-left corner; transparent black outside the surface.
+  Color32 PixelAt(int x, int y);
+
+ private:
+  struct PictureTexture {
+    std::weak_ptr<const PixelData> picture;
+    SDL_Texture* texture = nullptr;
+  };
+  using PictureKey = std::pair<const PixelData*, PictureStyle>;
+
+  // Made on first use; nullptr when SDL refuses (reported).
+  SDL_Texture* TextureOf(const std::shared_ptr<const PixelData>& picture, PictureStyle style);
+  SDL_Texture* MakeTexture(const PixelData& picture, PictureStyle style);
+  // Runs the queued draws.
+  void Flush();
+
+  int width_;
+  int height_;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  // Keyed by the picture's address, which its weak pointer checks: a key whose picture died is
+  // stale even when a new picture takes its address.
+  std::map<PictureKey, PictureTexture> pictures_;
+};
+
+}  // namespace engine
