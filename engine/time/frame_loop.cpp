@@ -7,6 +7,7 @@
 #include "engine/scene/guarded.h"
 #include "engine/scene/scene.h"
 #include "engine/time/clock.h"
+#include "engine/time/frame_hooks.h"
 #include "engine/time/time.h"
 #include "engine/tween/tweens.h"
 
@@ -89,6 +90,7 @@ void FrameLoop::RunHooks(FramePhase phase) {
   }
   runningPhase_ = nullptr;
   std::erase_if(list, [](const auto& h) { return h->removed; });
+  FrameHooks::Run(phase);
 }
 
 }  // namespace engine

@@ -27,7 +27,8 @@ struct HookId {
 //   → Updates → routines → tweens and delayed calls → Tweens hooks → LateUpdates → deferred
 //   destruction → Render hooks → GUI pass (OnGUI) → Gui hooks.
 // Hooks of a phase run in the order they were added; one added while its phase runs first runs
-// in the next frame, one removed while its phase runs does not run after the removal.
+// in the next frame, one removed while its phase runs does not run after the removal. The
+// process-wide FrameHooks of a phase run right after the loop's own.
 class FrameLoop {
  public:
   // The clock must outlive the loop.
