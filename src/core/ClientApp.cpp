@@ -9,8 +9,10 @@
 #include "engine/time/time.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/ui_prefab_readers.h"
+#include "engine/widgets/widget_prefab_readers.h"
 #include "log/Guarded.h"
 #include "log/LogManager.h"
+#include "ui/UIComponentReaders.h"
 #include "ui/UIManager.h"
 #include "ui/WindowRoot.h"
 
@@ -23,6 +25,8 @@ void ClientApp::Awake() {
   engine::Tweens::Init(100);
   // Before the first resource is read.
   engine::RegisterUiPrefabReaders();
+  engine::RegisterWidgetPrefabReaders();
+  RegisterUIComponentReaders();
   engine::RegisterPictureDecoders();
   engine::RegisterClipDecoders();
   engine::Application::SetFullScreen(false);

@@ -1,0 +1,5 @@
+#include "ui/Content.h"
+
+void Content::Hide() {
+  SetActive(false);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+// A module test bench for requests: the process-wide pieces a request goes through, reset per
+// test, and one journal of what the user and the host were told, in order.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/TextInfoConfig.h"
+#include "data/DataManager.h"
+#include "engine/platform/host_bridge.h"
+#include "engine/platform/in_process_host.h"
+#include "engine/platform/log.h"
+#include "net/MessageFactory.h"
+#include "net/MsgDef.h"
+#include "net/NetWorkManager.h"
+#include "support/engine_fixture.h"
+#include "support/log_capture.h"
+
+class NetTest : public EngineTest {
+ protected:
+  NetTest() {
+    activity_->DefineMethod("receiveFromU3d", [this](const std::string& call) {
+      hostCalls.push_back(call);
+      const std::string name = FunctionName(call);
+      if (name.rfind("Get", 0) != 0) journal.push_back("host:" + name);
+      return answers[name];
+    });
+    host_->SetStaticField("cn.tavrone.reader.MainActivity", "m_instance", activity_);
+    engine::SetHostBridge(host_);
+    journalLog_ = engine::PlatformLog::SubscribeMainThread(
+        [this](const std::string& condition, const std::string&, engine::LogType type) {
+          if (type == engine::LogType::Exception) journal.push_back("exception");
+          const std::size_t toast = condition.find("Toast:");
+          if (toast != std::string::npos) journal.push_back("toast:" + condition.substr(toast + 6));
+        });
+    TextInfoConfig::Singleton()->Init();
+    DataManager::Singleton()->Init();
+    NetWorkManager::Singleton()->Init();
+  }
+
+  void TearDown() override {
+    engine::PlatformLog::Unsubscribe(journalLog_);
+    MessageFactory::Singleton()->ReInit(MsgDef::GetNetHandlerAttributes());
+    DataManager::Singleton()->Init();
+    EngineTest::TearDown();
+  }
+
+  static std::string FunctionName(const std::string& call) {
+    const std::string prefix = "unity://method/";
+    return call.substr(prefix.size(), call.find('?') - prefix.size());
+  }
+
+  static std::string UnknownErrorToast() {
+    return "toast:" + TextInfoConfig::Singleton()->GetText(TEXT_TYPE::TEXT_INFO_POP_ERROR_UNKNOW);
+  }
+
+  // Host answers by function name; a function without one answers empty text.
+  std::map<std::string, std::string> answers;
+  // Every call string the host received.
+  std::vector<std::string> hostCalls;
+  // "host:<notification>", "toast:<text>", "exception", and what the test adds itself.
+  std::vector<std::string> journal;
+  LogCapture log;
+
+ private:
+  std::shared_ptr<engine::InProcessHost> host_ = std::make_shared<engine::InProcessHost>();
+  std::shared_ptr<engine::HostObject> activity_ = std::make_shared<engine::HostObject>();
+  engine::LogSubscription journalLog_ = 0;
+};
