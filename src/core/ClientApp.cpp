@@ -1,5 +1,6 @@
 #include "core/ClientApp.h"
 
+#include "engine/audio/audio_prefab_reader.h"
 #include "engine/audio/clip_decoder.h"
 #include "engine/platform/application.h"
 #include "engine/platform/exceptions.h"
@@ -7,6 +8,7 @@
 #include "engine/platform/input.h"
 #include "engine/resources/picture_decoder.h"
 #include "engine/time/time.h"
+#include "engine/tween/tween_prefab_reader.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/ui_prefab_readers.h"
 #include "engine/widgets/widget_prefab_readers.h"
@@ -16,6 +18,22 @@
 #include "ui/UIManager.h"
 #include "ui/WindowRoot.h"
 
+namespace {
+
+// What templates may name and what pictures and clips may be read from; before the first resource
+// is read.
+void RegisterResourceReaders() {
+  engine::RegisterUiPrefabReaders();
+  engine::RegisterWidgetPrefabReaders();
+  engine::RegisterTweenPrefabReaders();
+  engine::RegisterAudioPrefabReaders();
+  RegisterUIComponentReaders();
+  engine::RegisterPictureDecoders();
+  engine::RegisterClipDecoders();
+}
+
+}  // namespace
+
 void ClientApp::Awake() {
   gameObject().MarkDontDestroyOnLoad();
   bool debugBuild = engine::Application::isDebugBuild();
@@ -23,13 +41,8 @@ void ClientApp::Awake() {
   if (debugBuild) engine::Application::SetConsoleLogging(true);
   engine::Time::SetTargetFrameRate(60);
   engine::Tweens::Init(100);
-  // Before the first resource is read.
-  engine::RegisterUiPrefabReaders();
-  engine::RegisterWidgetPrefabReaders();
-  RegisterUIComponentReaders();
-  engine::RegisterPictureDecoders();
-  engine::RegisterClipDecoders();
   engine::Application::SetFullScreen(false);
+  RegisterResourceReaders();
   engine::HostMessages::SetReceiver(
       [app = engine::Ref<ClientApp>(this)](const std::string& message) {
         if (ClientApp* receiver = app.get()) receiver->ClientCallBack(message);
