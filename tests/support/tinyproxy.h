@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 // A tinyproxy process listening on 127.0.0.1, from construction to destruction, with its own
 // configuration and log in a temporary folder. Throws std::runtime_error saying what is wrong

@@ -4,7 +4,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/scene/game_object.h"
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "engine/resources/prefab_reader.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "engine/platform/exceptions.h"
 #include "engine/resources/resources.h"
-#include "engine_fixture.h"
-#include "temp_dir.h"
+#include "support/engine_fixture.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/audio/clip_decoder.h"
 #include "engine/platform/xml.h"
 #include "engine/resources/resources.h"
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/text.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "render_test_scene.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

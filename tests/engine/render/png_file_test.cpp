@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/exceptions.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

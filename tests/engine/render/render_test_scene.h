@@ -14,7 +14,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/texture.h"
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 // A 200 x 120 screen with a root canvas at scale 1 and a renderer clearing to opaque black.
 // Boxes are placed in surface pixels from their parent's top-left corner, y down, so positions

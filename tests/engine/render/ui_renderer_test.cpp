@@ -6,7 +6,7 @@
 #include "engine/render/image_compare.h"
 #include "engine/render/png_file.h"
 #include "render_test_scene.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "engine/platform/exceptions.h"
 #include "engine/scene/scene.h"
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "probe.h"
 
 namespace {

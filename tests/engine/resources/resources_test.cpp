@@ -10,10 +10,10 @@
 #include "engine/resources/shader.h"
 #include "engine/resources/zip_archive.h"
 #include "engine/scene/scene.h"
-#include "engine_fixture.h"
-#include "log_capture.h"
+#include "support/engine_fixture.h"
+#include "support/log_capture.h"
 #include "probe.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

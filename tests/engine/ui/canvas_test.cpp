@@ -5,7 +5,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/ui/action_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

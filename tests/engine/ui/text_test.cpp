@@ -9,7 +9,7 @@
 #include "engine/ui/font.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_layout.h"
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 // A root canvas over the default 750 x 1334 screen at scale 1, so UI units are screen pixels,
 // and an event system on an object tagged "event". Boxes are placed from their parent's

@@ -10,7 +10,7 @@
 #include "engine/resources/prefab_reader.h"
 #include "engine/scene/scene.h"
 #include "engine/widgets/widget_prefab_readers.h"
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/platform/application.h"
-#include "engine_fixture.h"
-#include "log_capture.h"
-#include "temp_dir.h"
+#include "support/engine_fixture.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
 
 // A table loader under test: small XML files written on the spot, and every log line captured.
 // Debug-level lines are on, so the loaders' own log lines can be checked.

@@ -12,9 +12,9 @@
 
 #include "engine/platform/host_bridge.h"
 #include "engine/platform/in_process_host.h"
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "log/LogManager.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 
 using engine::LogType;
 using testing::ElementsAre;

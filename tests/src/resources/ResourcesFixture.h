@@ -6,11 +6,11 @@
 #include "TintProbe.h"
 #include "engine/platform/paths.h"
 #include "engine/resources/resources.h"
-#include "engine_fixture.h"
-#include "log_capture.h"
+#include "support/engine_fixture.h"
+#include "support/log_capture.h"
 #include "resources/RAssetMap.h"
 #include "resources/RBundleManager.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 // The module's resource singletons on clean state, the platform locations inside a temporary
 // folder ("app" the package, "StreamingAssets" the streaming assets, "Resources" the built-in
