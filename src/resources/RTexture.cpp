@@ -1,0 +1,112 @@
+#include "resources/RTexture.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <utility>
+
+#include "engine/platform/exceptions.h"
+#include "engine/resources/picture_decoder.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "log/LogManager.h"
+#include "net/NetWorkManager.h"
+#include "resources/RPrefab.h"
+#include "util/PathUtils.h"
+#include "util/StringUtils.h"
+
+namespace {
+
+// The texture starts as opaque black RGB of the image's size; a picture that decodes replaces
+// it, with its alpha dropped as the format has none.
+engine::PixelData PictureOrBlank(const std::string& url, std::span<const std::uint8_t> bytes,
+                                 int width, int height) {
+  engine::PixelData picture;
+  try {
+    picture = engine::DecodePicture(bytes, url);
+  } catch (const engine::FormatException& e) {
+    LogUtil::LogManager::LogWarning(e.what());
+    picture = engine::PixelData{std::max(width, 0), std::max(height, 0), {}};
+    picture.rgba.assign(static_cast<std::size_t>(picture.width) * picture.height * 4, 0);
+  }
+  for (std::size_t alpha = 3; alpha < picture.rgba.size(); alpha += 4) picture.rgba[alpha] = 255;
+  return picture;
+}
+
+}  // namespace
+
+engine::Ref<engine::Sprite> RTexture::LoadSprite(const std::string& name) {
+  engine::Ref<engine::GameObject> holder =
+      Load(PathUtils::CombinePath(RPrefab::kPreFabTexturePath, name), engine::AssetKind::Template)
+          .As<engine::GameObject>();
+  if (!holder) {
+    LogUtil::LogManager::LogError(StringUtils::LinkText(
+        {"load texture error! can not find ", name, "in", RPrefab::kPreFabTexturePath}));
+    return nullptr;
+  }
+  auto* image = holder->GetComponent<engine::Image>();
+  if (image == nullptr)
+    throw engine::NullReferenceException("the sprite template " + name + " has no image");
+  return image->sprite();
+}
+
+void RTexture::LoadFromUrl(const std::string& url, engine::RawImage* image, Callback failed,
+                           Callback completed) {
+  if (url.empty() || mDownLoadingTexture.contains(url)) return;
+  // Filled once the request exists, so its callbacks can tell an abort from a failure.
+  auto self = std::make_shared<std::weak_ptr<engine::HttpRequest>>();
+  auto aborted = [self] {
+    std::shared_ptr<engine::HttpRequest> request = self->lock();
+    return request && request->state() == engine::HttpRequestState::Aborted;
+  };
+  std::shared_ptr<engine::HttpRequest> request = NetWorkManager::Singleton()->HttpDownLoad(
+      url,
+      [this, aborted, target = engine::Ref<engine::RawImage>(image), failed, completed](
+          const std::string& from, std::span<const std::uint8_t> bytes) {
+        if (!aborted()) OnDownloaded(from, target, bytes, failed, completed);
+      },
+      [this, aborted, failed](const std::string& from) {
+        if (aborted()) return;
+        mDownLoadingTexture.erase(from);
+        if (failed) failed();
+      },
+      nullptr);
+  *self = request;
+  mDownLoadingTexture[url] = std::move(request);
+}
+
+void RTexture::AbortDownLoad(const std::string& url) {
+  auto entry = mDownLoadingTexture.find(url);
+  if (entry == mDownLoadingTexture.end()) return;
+  entry->second->Abort();
+  mDownLoadingTexture.erase(entry);
+}
+
+void RTexture::Clear() {
+  mDownLoadingTexture.clear();
+}
+
+void RTexture::OnDownloaded(const std::string& url, engine::Ref<engine::RawImage> image,
+                            std::span<const std::uint8_t> bytes, const Callback& failed,
+                            const Callback& completed) {
+  mDownLoadingTexture.erase(url);
+  if (bytes.empty()) {
+    if (failed) failed();
+    return;
+  }
+  if (!image) return;
+  engine::RectTransform* rect = image->rectTransform();
+  const int width = rect ? static_cast<int>(rect->sizeDelta().x) : 0;
+  const int height = rect ? static_cast<int>(rect->sizeDelta().y) : 0;
+  engine::PixelData picture = PictureOrBlank(url, bytes, width, height);
+  Show(*image, std::make_unique<engine::Texture>(std::make_shared<const engine::PixelData>(
+                   engine::ResizeBilinear(picture, width, height))));
+  if (completed) completed();
+}
+
+void RTexture::Show(engine::RawImage& image, std::unique_ptr<engine::Texture> texture) {
+  std::erase_if(m_ShownTextures_,
+                [](const auto& shown) { return !engine::Object::Resolve(shown.first); });
+  image.SetTexture(texture.get());
+  m_ShownTextures_[image.objectId()] = std::move(texture);
+}
