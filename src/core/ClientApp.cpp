@@ -14,6 +14,8 @@
 #include "engine/widgets/widget_prefab_readers.h"
 #include "log/Guarded.h"
 #include "log/LogManager.h"
+#include "ui/DialogBox.h"
+#include "ui/Toast.h"
 #include "ui/UIComponentReaders.h"
 #include "ui/UIManager.h"
 #include "ui/WindowRoot.h"
@@ -28,6 +30,8 @@ void RegisterResourceReaders() {
   engine::RegisterTweenPrefabReaders();
   engine::RegisterAudioPrefabReaders();
   RegisterUIComponentReaders();
+  RegisterToastReader();
+  RegisterDialogBoxReader();
   engine::RegisterPictureDecoders();
   engine::RegisterClipDecoders();
 }
