@@ -16,6 +16,7 @@
 #include "log/LogManager.h"
 #include "ui/DialogBox.h"
 #include "ui/Toast.h"
+#include "ui/UIButtonExtension.h"
 #include "ui/UIComponentReaders.h"
 #include "ui/UIManager.h"
 #include "ui/WindowRoot.h"
@@ -30,6 +31,7 @@ void RegisterResourceReaders() {
   engine::RegisterTweenPrefabReaders();
   engine::RegisterAudioPrefabReaders();
   RegisterUIComponentReaders();
+  RegisterUIButtonExtensionReader();
   RegisterToastReader();
   RegisterDialogBoxReader();
   engine::RegisterPictureDecoders();
