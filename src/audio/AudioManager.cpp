@@ -6,11 +6,10 @@
 #include <utility>
 
 #include "engine/platform/exceptions.h"
-#include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
 #include "log/Guarded.h"
 #include "net/NetWorkManager.h"
-#include "util/PathUtils.h"
+#include "resources/RAudio.h"
 #include "util/StringUtils.h"
 #include "util/ToolsFunctions.h"
 
@@ -46,14 +45,9 @@ engine::Ref<engine::AudioClip> AudioManager::Play(engine::Ref<engine::AudioClip>
 engine::Ref<engine::AudioClip> AudioManager::Play(const std::string& name, bool loop, float volume,
                                                   bool stopSameName, CallBack callBack) {
   engine::Ref<engine::AudioClip> clip;
-  Guarded([&] { clip = LoadClip(name); });
+  Guarded([&] { clip = RAudio::Singleton()->Load(name); });
   if (!clip) return nullptr;
   return Play(clip, loop, volume, stopSameName, std::move(callBack));
-}
-
-engine::Ref<engine::AudioClip> AudioManager::LoadClip(const std::string& name) const {
-  return engine::Resources::Load<engine::AudioClip>(PathUtils::CombinePath("Audio", name),
-                                                    engine::AssetKind::AudioClip);
 }
 
 void AudioManager::PlayGuarded(const engine::Ref<engine::AudioClip>& clip, bool loop, float volume,

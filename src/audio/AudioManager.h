@@ -82,7 +82,6 @@ class AudioManager : public TSingleton<AudioManager> {
   friend class TSingleton<AudioManager>;
   AudioManager() = default;
 
-  engine::Ref<engine::AudioClip> LoadClip(const std::string& name) const;
   void PlayGuarded(const engine::Ref<engine::AudioClip>& clip, bool loop, float volume,
                    bool stopSameName, CallBack callBack);
   void Watch(const engine::Ref<engine::AudioSource>& source, std::function<void()> action);
