@@ -2,12 +2,15 @@
 
 // Sections: located failures · persistent listeners · PrefabLinker · AuthoredFields · templates.
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <list>
 #include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -177,6 +180,24 @@ void AuthoredFields::Reference(std::string_view key, Ref<T>& slot) {
   if (!value->is_string()) Fail(key, "expected an object path");
   AfterTree([&slot, path = value->get<std::string>(),
              at = PointerOf(key)](const PrefabLinker& linker) { slot = &linker.At<T>(path, at); });
+}
+
+// A field holding one of the given names, read as its enum value; absent gives the fallback, any
+// other text fails with the names that were expected.
+template <class Enum, std::size_t N>
+Enum EnumField(AuthoredFields& fields, std::string_view key, Enum fallback,
+               const std::array<std::pair<const char*, Enum>, N>& names) {
+  const nlohmann::json* value = fields.Raw(key);
+  if (!value) return fallback;
+  if (value->is_string()) {
+    for (const auto& [name, choice] : names) {
+      if (value->get<std::string>() == name) return choice;
+    }
+  }
+  std::string expected;
+  for (const auto& [name, choice] : names)
+    expected += expected.empty() ? name : std::string(", ") + name;
+  fields.Fail(key, "expected one of " + expected);
 }
 
 }  // namespace engine

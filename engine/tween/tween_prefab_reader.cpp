@@ -26,22 +26,6 @@ struct PendingTarget {
   std::string pointer;
 };
 
-template <class Enum, std::size_t N>
-Enum EnumField(AuthoredFields& fields, std::string_view key, Enum fallback,
-               const std::array<std::pair<const char*, Enum>, N>& names) {
-  const json* value = fields.Raw(key);
-  if (!value) return fallback;
-  if (value->is_string()) {
-    for (const auto& [name, choice] : names) {
-      if (value->get<std::string>() == name) return choice;
-    }
-  }
-  std::string expected;
-  for (const auto& [name, choice] : names)
-    expected += expected.empty() ? name : std::string(", ") + name;
-  fields.Fail(key, "expected one of " + expected);
-}
-
 Ease EaseField(AuthoredFields& fields) {
   std::string name = fields.String("ease", "Linear");
   std::optional<Ease> ease = EaseFromName(name);

@@ -1,5 +1,7 @@
 #include "engine/ui/ui_prefab_readers.h"
 
+#include "engine/ui/ui_field_readers.h"
+
 // Sections: field helpers · listeners · transform and canvas · graphics · controls ·
 // registration.
 //
@@ -59,22 +61,6 @@ using nlohmann::json;
 
 // ---- field helpers ------------------------------------------------------------------------------
 
-template <class Enum, std::size_t N>
-Enum EnumField(AuthoredFields& fields, std::string_view key, Enum fallback,
-               const std::array<std::pair<const char*, Enum>, N>& names) {
-  const json* value = fields.Raw(key);
-  if (!value) return fallback;
-  if (value->is_string()) {
-    for (const auto& [name, choice] : names) {
-      if (value->get<std::string>() == name) return choice;
-    }
-  }
-  std::string expected;
-  for (const auto& [name, choice] : names)
-    expected += expected.empty() ? name : std::string(", ") + name;
-  fields.Fail(key, "expected one of " + expected);
-}
-
 // Calls set(T&) with what the path names, once the tree exists.
 template <class T, class Set>
 void ReferenceField(AuthoredFields& fields, std::string_view key, Set set) {
@@ -95,47 +81,6 @@ Rect RectField(AuthoredFields& fields, std::string_view key, Rect fallback) {
     numbers[i] = (*value)[i].get<float>();
   }
   return {numbers[0], numbers[1], numbers[2], numbers[3]};
-}
-
-// ---- listeners ----------------------------------------------------------------------------------
-
-ActionArgument ArgumentFrom(AuthoredFields& fields) {
-  const json* value = fields.Raw("argument");
-  if (!value) return {};
-  if (value->is_boolean()) return value->get<bool>();
-  if (value->is_number_integer()) return value->get<int>();
-  if (value->is_number_float()) return value->get<float>();
-  if (value->is_string()) return value->get<std::string>();
-  fields.Fail("argument", "expected a boolean, a number or a text");
-}
-
-// Binds the listeners authored under `key` to `event` once the tree exists. `event` is shared
-// with the component being read.
-template <class Event>
-void ListenersField(AuthoredFields& fields, std::string_view key, std::shared_ptr<Event> event) {
-  for (AuthoredFields* listener : fields.NestedList(key)) {
-    std::string target = listener->String("target", "");
-    std::string component = listener->String("component", "");
-    std::string action = listener->String("action", "");
-    ActionArgument argument = ArgumentFrom(*listener);
-    std::shared_ptr<const ActionRegistry::Action> found =
-        ActionRegistry::Instance().Find(component, action);
-    if (!found) listener->Fail("action", "no action " + component + "." + action);
-    try {
-      argument = CoerceArgument(*found, std::move(argument));
-    } catch (const ArgumentException& e) {
-      listener->Fail("argument", e.what());
-    }
-    std::string at = listener->PointerOf("target");
-    fields.AfterTree([=](const PrefabLinker& linker) {
-      GameObject& object = linker.ObjectAt(target, at);
-      try {
-        event->AddPersistentListener(object, component, action, argument);
-      } catch (const ArgumentException& e) {
-        linker.Fail(at, e.what());
-      }
-    });
-  }
 }
 
 // ---- transform and canvas -----------------------------------------------------------------------
@@ -242,18 +187,6 @@ ColorBlock ReadColors(AuthoredFields& fields) {
   return colors;
 }
 
-void ReadSelectable(Selectable& selectable, AuthoredFields& fields) {
-  selectable.SetInteractable(fields.Bool("interactable", true));
-  selectable.SetTransition(
-      EnumField(fields, "transition", Selectable::Transition::ColorTint,
-                std::array{std::pair{"ColorTint", Selectable::Transition::ColorTint},
-                           std::pair{"None", Selectable::Transition::None}}));
-  selectable.SetColors(ReadColors(fields));
-  ReferenceField<Graphic>(fields, "targetGraphic", [target = &selectable](Graphic& graphic) {
-    target->SetTargetGraphic(&graphic);
-  });
-}
-
 std::unique_ptr<Selectable> ReadPlainSelectable(AuthoredFields& fields) {
   auto selectable = std::make_unique<Selectable>();
   ReadSelectable(*selectable, fields);
@@ -319,6 +252,18 @@ std::unique_ptr<EventSystem> ReadEventSystem(AuthoredFields& fields) {
 }  // namespace
 
 // ---- registration -------------------------------------------------------------------------------
+
+void ReadSelectable(Selectable& selectable, AuthoredFields& fields) {
+  selectable.SetInteractable(fields.Bool("interactable", true));
+  selectable.SetTransition(
+      EnumField(fields, "transition", Selectable::Transition::ColorTint,
+                std::array{std::pair{"ColorTint", Selectable::Transition::ColorTint},
+                           std::pair{"None", Selectable::Transition::None}}));
+  selectable.SetColors(ReadColors(fields));
+  ReferenceField<Graphic>(fields, "targetGraphic", [target = &selectable](Graphic& graphic) {
+    target->SetTargetGraphic(&graphic);
+  });
+}
 
 void RegisterUiPrefabReaders() {
   ComponentRegistry& registry = ComponentRegistry::Instance();

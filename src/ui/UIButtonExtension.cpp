@@ -17,6 +17,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_field_readers.h"
 #include "log/Guarded.h"
 
 namespace {
@@ -273,86 +274,19 @@ engine::GameObject* UIButtonExtension::CreateNewUI() {
 
 namespace {
 
-engine::ColorBlock ReadColors(engine::AuthoredFields& fields) {
-  engine::ColorBlock colors;
-  engine::AuthoredFields* nested = fields.Nested("colors");
-  if (!nested) return colors;
-  colors.normalColor = nested->Colour("normalColor", colors.normalColor);
-  colors.highlightedColor = nested->Colour("highlightedColor", colors.highlightedColor);
-  colors.pressedColor = nested->Colour("pressedColor", colors.pressedColor);
-  colors.disabledColor = nested->Colour("disabledColor", colors.disabledColor);
-  colors.colorMultiplier = nested->Float("colorMultiplier", colors.colorMultiplier);
-  colors.fadeDuration = nested->Float("fadeDuration", colors.fadeDuration);
-  return colors;
-}
-
-engine::Selectable::Transition ReadTransition(engine::AuthoredFields& fields) {
-  const std::string name = fields.String("transition", "ColorTint");
-  if (name == "ColorTint") return engine::Selectable::Transition::ColorTint;
-  if (name == "None") return engine::Selectable::Transition::None;
-  fields.Fail("transition", "expected one of ColorTint, None");
-}
-
-engine::ActionArgument ReadArgument(engine::AuthoredFields& fields) {
-  const nlohmann::json* value = fields.Raw("argument");
-  if (!value) return {};
-  if (value->is_boolean()) return value->get<bool>();
-  if (value->is_number_integer()) return value->get<int>();
-  if (value->is_number_float()) return value->get<float>();
-  if (value->is_string()) return value->get<std::string>();
-  fields.Fail("argument", "expected a boolean, a number or a text");
-}
-
-// Binds the listeners authored under `key` to `event` once the tree exists.
-void ReadListeners(engine::AuthoredFields& fields, std::string_view key,
-                   std::shared_ptr<ButtonClickedEvent> event) {
-  for (engine::AuthoredFields* listener : fields.NestedList(key)) {
-    std::string target = listener->String("target", "");
-    std::string component = listener->String("component", "");
-    std::string action = listener->String("action", "");
-    engine::ActionArgument argument = ReadArgument(*listener);
-    std::shared_ptr<const engine::ActionRegistry::Action> found =
-        engine::ActionRegistry::Instance().Find(component, action);
-    if (!found) listener->Fail("action", "no action " + component + "." + action);
-    try {
-      argument = engine::CoerceArgument(*found, std::move(argument));
-    } catch (const engine::ArgumentException& e) {
-      listener->Fail("argument", e.what());
-    }
-    std::string at = listener->PointerOf("target");
-    fields.AfterTree([=](const engine::PrefabLinker& linker) {
-      engine::GameObject& object = linker.ObjectAt(target, at);
-      try {
-        event->AddPersistentListener(object, component, action, argument);
-      } catch (const engine::ArgumentException& e) {
-        linker.Fail(at, e.what());
-      }
-    });
-  }
-}
-
 std::unique_ptr<UIButtonExtension> ReadUIButtonExtension(engine::AuthoredFields& fields) {
   auto button = std::make_unique<UIButtonExtension>();
-  button->SetInteractable(fields.Bool("interactable", true));
-  button->SetTransition(ReadTransition(fields));
-  button->SetColors(ReadColors(fields));
-  if (const nlohmann::json* path = fields.Raw("targetGraphic")) {
-    if (!path->is_string()) fields.Fail("targetGraphic", "expected an object path");
-    fields.AfterTree([target = button.get(), path = path->get<std::string>(),
-                      at = fields.PointerOf("targetGraphic")](const engine::PrefabLinker& linker) {
-      target->SetTargetGraphic(&linker.At<engine::Graphic>(path, at));
-    });
-  }
+  engine::ReadSelectable(*button, fields);
   button->onLongWaitTime = fields.Float("onLongWaitTime", 1.5f);
   if (button->onLongWaitTime < 0) fields.Fail("onLongWaitTime", "expected no negative seconds");
   button->onLongContinue = fields.Bool("onLongContinue", false);
   button->clickAuidoName = fields.String("clickAuidoName", "");
-  ReadListeners(fields, "m_OnClick", button->onClick());
-  ReadListeners(fields, "m_OnLongClick", button->onLongClick());
-  ReadListeners(fields, "m_OnDown", button->onDown());
-  ReadListeners(fields, "m_OnUp", button->onUp());
-  ReadListeners(fields, "m_OnEnter", button->onEnter());
-  ReadListeners(fields, "m_OnExit", button->onExit());
+  engine::ListenersField(fields, "m_OnClick", button->onClick());
+  engine::ListenersField(fields, "m_OnLongClick", button->onLongClick());
+  engine::ListenersField(fields, "m_OnDown", button->onDown());
+  engine::ListenersField(fields, "m_OnUp", button->onUp());
+  engine::ListenersField(fields, "m_OnEnter", button->onEnter());
+  engine::ListenersField(fields, "m_OnExit", button->onExit());
   return button;
 }
 
