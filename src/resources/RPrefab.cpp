@@ -1,6 +1,7 @@
 #include "resources/RPrefab.h"
 
 #include "engine/platform/exceptions.h"
+#include "engine/ui/rect_transform.h"
 
 engine::Ref<engine::GameObject> RPrefab::Load(const std::string& path) {
   return Load(path, engine::AssetKind::Template).As<engine::GameObject>();
@@ -15,7 +16,9 @@ engine::GameObject* RPrefab::Instantiate(engine::GameObject* templateObject,
   if (templateObject == nullptr) return nullptr;
   const engine::Transform& from = templateObject->transform();
   engine::GameObject* copy = engine::Instantiate(*templateObject, parent);
-  if (copy == nullptr) return nullptr;
+  // The world space of a root canvas is screen pixels: a UI template's local position taken as
+  // a world one would move it off its anchors, so it keeps its own layout under the parent.
+  if (copy == nullptr || dynamic_cast<const engine::RectTransform*>(&from)) return copy;
   copy->transform().SetPosition(from.localPosition());
   copy->transform().SetRotation(from.localRotation());
   copy->transform().SetLocalScale(from.localScale());

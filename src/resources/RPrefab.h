@@ -24,7 +24,8 @@ class RPrefab : public RResource<RPrefab> {
 
   engine::GameObject* Instantiate(const std::string& path, engine::Transform* parent);
   // A child of parent placed at the template's local position and rotation taken as world
-  // values, with the template's local scale; nullptr for no template.
+  // values, with the template's local scale; nullptr for no template. A UI template (one with a
+  // RectTransform) keeps its own layout under the parent instead.
   engine::GameObject* Instantiate(engine::GameObject* templateObject, engine::Transform* parent);
   // A copy with no parent; nullptr when there is no asset or the copy is no scene object.
   engine::GameObject* Instantiate(engine::Object* asset);

@@ -41,10 +41,7 @@ void Toast::Create() {
   const std::string path = PathUtils::CombinePath("Prefabs/UI/Common", "Toast");
   WindowRoot* root = WindowRoot::s_Current;
   engine::Transform* top = root ? root->windowTop.get() : nullptr;
-  // Copied in the template's own layout: RPrefab's copy would take its local position as a
-  // world one and move the panel off its anchors.
-  engine::Ref<engine::GameObject> panelTemplate = RPrefab::Singleton()->Load(path);
-  engine::GameObject* panel = panelTemplate ? engine::Instantiate(*panelTemplate, top) : nullptr;
+  engine::GameObject* panel = RPrefab::Singleton()->Instantiate(path, top);
   Toast* toast = panel ? panel->GetComponent<Toast>() : nullptr;
   if (!toast) throw engine::NullReferenceException("Toast is not found! path=" + path);
   panel->SetName("Toast");
@@ -62,7 +59,7 @@ void Toast::ShowMessage(ToastData message) {
   TweenStartShow();
   toastDatas.push_front(std::move(message));
   ToastData& record = toastDatas.front();
-  engine::GameObject* item = engine::Instantiate(*prefab, &cachedTransform());
+  engine::GameObject* item = RPrefab::Singleton()->Instantiate(prefab.get(), &cachedTransform());
   item->SetActive(true);
   engine::Tweens::DelayedCall(*item, m_MaxShowTimeTweener_, engine::TimeMode::Scaled,
                               [toast = engine::Ref<Toast>(this), go = engine::Ref(item)] {

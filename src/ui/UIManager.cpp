@@ -21,11 +21,8 @@ WWindow* UIManager::AddWindow(const std::string& path, bool addToList) {
   const std::string name = PathUtils::GetPrefabName(path);
   const std::string resourcePath =
       HasSeparator(path) ? path : PathUtils::CombinePath(RPrefab::kPrefabUIPath, path);
-  // Copied in the template's own layout under the parent: RPrefab's copy takes the template's
-  // local position as a world one, which on a screen-pixel canvas moves a window off its anchors.
-  engine::Ref<engine::GameObject> windowTemplate = RPrefab::Singleton()->Load(resourcePath);
   engine::GameObject* instance =
-      windowTemplate ? engine::Instantiate(*windowTemplate, m_gRootTrans.get()) : nullptr;
+      RPrefab::Singleton()->Instantiate(resourcePath, m_gRootTrans.get());
   if (!instance) {
     LogUtil::LogManager::Log("prefab is not found! path=" + path);
     return nullptr;

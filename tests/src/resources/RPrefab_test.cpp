@@ -6,6 +6,8 @@
 #include "ResourcesFixture.h"
 #include "engine/platform/exceptions.h"
 #include "engine/resources/material.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_prefab_readers.h"
 #include "resources/RMaterial.h"
 #include "resources/RShader.h"
 
@@ -64,6 +66,24 @@ TEST_F(RPrefabTest, InstantiateByPathPlacesTheTemplatesLocalValuesInTheWorld) {
   EXPECT_EQ(card->transform().Find("Face")->gameObject().name(), "Face");
   EXPECT_EQ(prefab.Instantiate("Prefabs/UI/None", &parent->transform()), nullptr);
   EXPECT_EQ(prefab.Instantiate(static_cast<GameObject*>(nullptr), &parent->transform()), nullptr);
+}
+
+TEST_F(RPrefabTest, InstantiateByPathKeepsAUiTemplatesLayoutUnderItsParent) {
+  engine::RegisterUiPrefabReaders();
+  dir_.WriteFile("Resources/Prefabs/UI/Bar.json", R"({
+      "transform": {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1],
+                    "sizeDelta": [0, 80], "anchoredPosition": [0, -40]}})");
+  GameObject* screen = GameObject::CreateWith<engine::RectTransform>("Screen");
+  auto& screenRect = static_cast<engine::RectTransform&>(screen->transform());
+  screenRect.SetSizeDelta({750, 1334});
+  screenRect.SetLocalPosition({375, 667, 0});
+
+  GameObject* bar = prefab.Instantiate("Prefabs/UI/Bar", &screen->transform());
+  ASSERT_NE(bar, nullptr);
+  auto& rect = static_cast<engine::RectTransform&>(bar->transform());
+  EXPECT_EQ(rect.anchoredPosition(), engine::Vector2(0, -40));
+  EXPECT_EQ(rect.rect().width, 750);
+  EXPECT_EQ(rect.position(), Vector3(375, 667 + 667 - 40, 0)) << "the top 80 units of the screen";
 }
 
 TEST_F(RPrefabTest, InstantiateAnAssetUnderAParentKeepsItsWorldPlacementAndScalesToOne) {
