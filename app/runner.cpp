@@ -7,18 +7,17 @@
 #include <string>
 #include <string_view>
 
-#include "core/ClientApp.h"
+#include "app/main_scene.h"
 #include "engine/platform/host_bridge.h"
 #include "engine/platform/in_process_host.h"
 #include "engine/platform/java_vm.h"
 #include "engine/platform/jni_host_bridge.h"
 #include "engine/platform/log.h"
 #include "engine/platform/paths.h"
-#include "engine/scene/game_object.h"
+#include "engine/render/ui_renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/time/clock.h"
 #include "engine/time/frame_loop.h"
-#include "ui/WindowRoot.h"
 
 namespace {
 
@@ -28,16 +27,18 @@ struct RunnerOptions {
   std::string dataDir;
   std::string assetsDir = READINGMAP_ASSETS_DIR;
   std::string jvmClassPath;  // empty: the in-process host
+  std::string screenshot;    // empty: none
 };
 
 constexpr const char* kUsage =
     "usage: readingmap --headless [--frames N] [--data-dir DIR] [--assets DIR]\n"
-    "                  [--jvm-classpath DIR]\n"
+    "                  [--jvm-classpath DIR] [--screenshot FILE]\n"
     "  --headless      run without a display\n"
     "  --frames N      run N frames, then quit\n"
     "  --data-dir DIR  the persistent data folder (logs, preferences)\n"
     "  --assets DIR    the packaged assets (default: the source tree's assets/)\n"
-    "  --jvm-classpath DIR  call the host class found on this Java class path\n";
+    "  --jvm-classpath DIR  call the host class found on this Java class path\n"
+    "  --screenshot FILE    after the last frame, write the screen as a PNG file\n";
 
 std::optional<int> ParseCount(std::string_view text) {
   if (text.empty()) return std::nullopt;
@@ -70,6 +71,8 @@ std::optional<RunnerOptions> ParseOptions(int argc, char** argv) {
       options.assetsDir = argv[++i];
     } else if (arg == "--jvm-classpath" && hasValue) {
       options.jvmClassPath = argv[++i];
+    } else if (arg == "--screenshot" && hasValue) {
+      options.screenshot = argv[++i];
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       std::exit(0);
@@ -85,15 +88,6 @@ std::optional<RunnerOptions> ParseOptions(int argc, char** argv) {
   return options;
 }
 
-// The scene the module expects: the application object "Main" carrying ClientApp, the UI root
-// "UIWindowRoot" and the input event system object tagged "event".
-void BuildScene() {
-  engine::GameObject* eventSystem = engine::GameObject::Create("EventSystem");
-  eventSystem->SetTag("event");
-  engine::GameObject::Create("UIWindowRoot")->AddComponent<WindowRoot>();
-  engine::GameObject::Create("Main")->AddComponent<ClientApp>();
-}
-
 // The host the module calls: the host's own Java class in a JVM, or by default an in-process
 // stand-in whose activity answers every call with empty text.
 std::shared_ptr<engine::HostBridge> MakeHost(const RunnerOptions& options) {
@@ -106,6 +100,18 @@ std::shared_ptr<engine::HostBridge> MakeHost(const RunnerOptions& options) {
   return host;
 }
 
+bool SaveScreenshot(const std::string& path) {
+  try {
+    engine::UiRenderer renderer;
+    renderer.Render();
+    renderer.SavePng(path);
+    return true;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "readingmap: no screenshot: %s\n", e.what());
+    return false;
+  }
+}
+
 }  // namespace
 
 int RunReadingMap(int argc, char** argv) {
@@ -115,22 +121,23 @@ int RunReadingMap(int argc, char** argv) {
   engine::Paths::SetDataPath(options->assetsDir);
   engine::Paths::SetStreamingAssetsPath(options->assetsDir + "/StreamingAssets");
   if (!options->dataDir.empty()) engine::Paths::SetPersistentDataPath(options->dataDir);
-  try {
-    engine::SetHostBridge(MakeHost(*options));
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "readingmap: %s\n", e.what());
-    return 2;
-  }
-
   engine::RealClock clock;
   engine::FrameLoop loop(clock);
-  BuildScene();
+  try {
+    engine::SetHostBridge(MakeHost(*options));
+    LoadMainScene(options->assetsDir);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "readingmap: %s\n", e.what());
+    engine::SetHostBridge(nullptr);
+    return 2;
+  }
   for (int frame = 0; options->frames < 0 || frame < options->frames; ++frame) {
     if (loop.quitRequested()) break;
     loop.Run(1);
   }
+  const bool saved = options->screenshot.empty() || SaveScreenshot(options->screenshot);
   loop.Quit();
   engine::Scene::Active().Clear();
   engine::SetHostBridge(nullptr);
-  return 0;
+  return saved ? 0 : 1;
 }

@@ -16,8 +16,9 @@ class PrefabBuilder {
  public:
   explicit PrefabBuilder(std::string_view source) : source_(source) {}
 
-  std::unique_ptr<GameObject> Build(const json& document) {
-    std::unique_ptr<GameObject> root = ReadObject(document, "", std::string(BareName(source_)));
+  std::unique_ptr<GameObject> Build(const json& node, const std::string& pointer,
+                                    std::string defaultName) {
+    std::unique_ptr<GameObject> root = ReadObject(node, pointer, std::move(defaultName));
     PrefabLinker linker(*root, source_);
     // A step may add further steps, so the list is walked by index.
     for (std::size_t i = 0; i < links_.size(); ++i) links_[i](linker);
@@ -81,7 +82,13 @@ class PrefabBuilder {
 
 std::unique_ptr<GameObject> ReadPrefab(std::span<const std::uint8_t> bytes,
                                        std::string_view source) {
-  return PrefabBuilder(source).Build(ParseAuthoredJson(bytes, source));
+  return PrefabBuilder(source).Build(ParseAuthoredJson(bytes, source), "",
+                                     std::string(BareName(source)));
+}
+
+std::unique_ptr<GameObject> ReadObjectTree(const nlohmann::json& node, std::string_view source,
+                                           const std::string& pointer, std::string defaultName) {
+  return PrefabBuilder(source).Build(node, pointer, std::move(defaultName));
 }
 
 }  // namespace engine

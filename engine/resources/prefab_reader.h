@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/scene/game_object.h"
 
@@ -24,5 +27,10 @@ namespace engine {
 // "<source>: <JSON pointer>: <what>", and whatever was built is released.
 std::unique_ptr<GameObject> ReadPrefab(std::span<const std::uint8_t> bytes,
                                        std::string_view source);
+
+// One object tree of that format inside a larger document, at `pointer` of it; references are
+// relative to this tree's root. Faults as ReadPrefab.
+std::unique_ptr<GameObject> ReadObjectTree(const nlohmann::json& node, std::string_view source,
+                                           const std::string& pointer, std::string defaultName);
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/platform/exceptions.h"
 #include "engine/platform/host_messages.h"
 #include "engine/platform/input.h"
+#include "engine/resources/component_registry.h"
 #include "engine/resources/picture_decoder.h"
 #include "engine/time/time.h"
 #include "engine/tween/tween_prefab_reader.h"
@@ -21,11 +22,9 @@
 #include "ui/UIManager.h"
 #include "ui/WindowRoot.h"
 
-namespace {
-
-// What templates may name and what pictures and clips may be read from; before the first resource
-// is read.
-void RegisterResourceReaders() {
+void ClientApp::RegisterResourceReaders() {
+  engine::ComponentRegistry::Instance().RegisterComponent<ClientApp>(
+      "ClientApp", [](engine::AuthoredFields&) { return std::make_unique<ClientApp>(); });
   engine::RegisterUiPrefabReaders();
   engine::RegisterWidgetPrefabReaders();
   engine::RegisterTweenPrefabReaders();
@@ -37,8 +36,6 @@ void RegisterResourceReaders() {
   engine::RegisterPictureDecoders();
   engine::RegisterClipDecoders();
 }
-
-}  // namespace
 
 void ClientApp::Awake() {
   gameObject().MarkDontDestroyOnLoad();

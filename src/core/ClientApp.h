@@ -16,6 +16,11 @@ class ClientApp : public engine::Behaviour {
   // The host's inbound message, delivered on the main thread in the frame after it arrived.
   void ClientCallBack(const std::string& param);
 
+  // Everything templates and scene files may name (this component as "ClientApp" included) and
+  // the decoders of pictures and clips; before the first of them is read. Awake runs it again,
+  // which only replaces the registrations with equal ones.
+  static void RegisterResourceReaders();
+
   // A frame time in seconds as the managers' tick takes it: milliseconds, truncated toward zero.
   static std::int64_t FrameMilliseconds(float seconds);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/platform/regex.h"
+#include "engine/render/png_file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -63,9 +64,27 @@ TEST(RunnerTest, BadOptionsAreRefusedWithUsage) {
   EXPECT_EQ(RunRunner("--frames 3"), 2) << "the window is not there yet";
 }
 
-}  // namespace
+TEST(RunnerTest, WritesTheLastFrameAsAScreenshot) {
+  TempDir data;
+  const std::string shot = data.Child("shot.png");
+  ASSERT_EQ(RunRunner("--headless --frames 2 --data-dir " + data.path() + " --screenshot " + shot),
+            0);
+  engine::PixelData picture = engine::ReadPng(shot);
+  EXPECT_EQ(picture.width, 750);
+  EXPECT_EQ(picture.height, 1334);
+  EXPECT_EQ(RunRunner("--headless --frames 1 --data-dir " + data.path() + " --screenshot " +
+                      data.Child("no/such/folder/shot.png")),
+            1);
+}
 
-namespace {
+TEST(RunnerTest, ASceneFileThatDoesNotReadStopsBeforeTheFirstFrame) {
+  TempDir assets;
+  assets.WriteFile("Scenes/Main.json", R"({"objects": [{"components": [{"type": "Nope"}]}]})");
+  EXPECT_EQ(RunRunner("--headless --frames 2 --data-dir " + assets.Child("data") + " --assets " +
+                      assets.path()),
+            2);
+  EXPECT_FALSE(fs::exists(fs::path(assets.Child("data")) / "log" / "Log.log"));
+}
 
 TEST(RunnerTest, RunsAgainstAHostClassInAJavaVm) {
   TempDir data;
