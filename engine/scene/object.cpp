@@ -67,4 +67,12 @@ Object* Object::Resolve(ObjectId id) {
   return slot.generation == id.generation ? slot.object : nullptr;
 }
 
+std::vector<Object*> Object::LiveObjects() {
+  std::vector<Object*> live;
+  for (const Slot& slot : TheRegistry().slots) {
+    if (slot.object && !slot.object->destroying_) live.push_back(slot.object);
+  }
+  return live;
+}
+
 }  // namespace engine

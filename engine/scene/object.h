@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
 
@@ -36,6 +37,18 @@ class Object {
   // The live object the id names, or nullptr once it was destroyed.
   static Object* Resolve(ObjectId id);
 
+  // Every live object of type T, wherever it lives: in the scene or detached (templates held
+  // by a resource cache), active or not, components and assets included. In registry slot
+  // order; objects whose destruction has begun are left out, those only queued for it are not.
+  template <class T>
+  static std::vector<T*> FindObjectsOfTypeAll() {
+    std::vector<T*> found;
+    for (Object* object : LiveObjects()) {
+      if (T* typed = dynamic_cast<T*>(object)) found.push_back(typed);
+    }
+    return found;
+  }
+
  private:
   friend class Scene;
   friend class GameObject;
@@ -43,6 +56,7 @@ class Object {
   // Kills every handle to this object ahead of its destructor, so no handle reaches a
   // half-destroyed object.
   void ReleaseSlot();
+  static std::vector<Object*> LiveObjects();
 
   ObjectId id_;
   int instanceId_;

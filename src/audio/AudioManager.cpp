@@ -50,6 +50,36 @@ engine::Ref<engine::AudioClip> AudioManager::Play(const std::string& name, bool 
   return Play(clip, loop, volume, stopSameName, std::move(callBack));
 }
 
+void AudioManager::Play(const std::string& url, bool loop, float volume, BeginDelegate begin,
+                        CallBack complete, RAudio::FailedDelegate failed) {
+  Guarded([&] {
+    // An inactive main object is reported by the routine's refusal itself.
+    if (!clientApp)
+      throw engine::NullReferenceException("no main application object to download on");
+    RAudio::Singleton()->LoadFromUrl(
+        url, clientApp.get(),
+        [this, loop, volume, begin = std::move(begin),
+         complete = std::move(complete)](std::unique_ptr<engine::AudioClip> clip) {
+          PlayDownloaded(std::move(clip), loop, volume, begin, complete);
+        },
+        std::move(failed));
+  });
+}
+
+void AudioManager::PlayDownloaded(std::unique_ptr<engine::AudioClip> clip, bool loop, float volume,
+                                  const BeginDelegate& begin, const CallBack& complete) {
+  const engine::Ref<engine::AudioClip> downloaded(clip.get());
+  if (begin) begin(downloaded);
+  Play(downloaded, loop, volume, false, complete);
+  const std::string name = clip->name();
+  // Not registered when nothing played or a clip of no length already finished.
+  auto registered = m_AudioList.find(name);
+  if (registered == m_AudioList.end()) return;
+  const engine::AudioSource* source = registered->second.audioSource.get();
+  if (source && source->clip() == downloaded)
+    m_DownloadedClips.insert_or_assign(name, std::move(clip));
+}
+
 void AudioManager::PlayGuarded(const engine::Ref<engine::AudioClip>& clip, bool loop, float volume,
                                bool stopSameName, CallBack callBack) {
   if (!clientApp || !clip) return;
@@ -158,6 +188,7 @@ void AudioManager::StopAll(bool callAction) {
       engine::Destroy(info.audioObj.get());
     }
     m_AudioList.clear();
+    m_DownloadedClips.clear();
     ++m_AudioListVersion;
   });
 }
@@ -199,8 +230,10 @@ void AudioManager::Register(const std::string& name, AudioInfo info) {
   ++m_AudioListVersion;
 }
 
-void AudioManager::Unregister(const std::string& name) {
+// By value: the name may be the downloaded clip's own, which the removal destroys.
+void AudioManager::Unregister(std::string name) {
   if (m_AudioList.erase(name) > 0) ++m_AudioListVersion;
+  m_DownloadedClips.erase(name);
 }
 
 // ---- the per-frame watch ------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "engine/scene/behaviour.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/object.h"
+#include "resources/RAudio.h"
 
 // One registered sound: its own object with one source, below the main application object.
 struct AudioInfo {
@@ -46,6 +47,8 @@ struct delayInfo {
 class AudioManager : public TSingleton<AudioManager> {
  public:
   using CallBack = AudioInfo::CallBack;
+  // Gets a downloaded clip just before it plays; the handle dies with the sound.
+  using BeginDelegate = std::function<void(engine::Ref<engine::AudioClip> clip)>;
 
   // Takes the main application object from the network manager; draws the object name once.
   void Init();
@@ -58,6 +61,12 @@ class AudioManager : public TSingleton<AudioManager> {
   // The clip of that resource name played as above; empty when there is no such clip.
   engine::Ref<engine::AudioClip> Play(const std::string& name, bool loop, float volume,
                                       bool stopSameName, CallBack callBack = {});
+  // Downloads the clip at `url` in a routine of the main application object, then plays it
+  // under its fresh name: begin first, complete when a one-shot ends by itself, failed instead
+  // when the reply holds no clip. The manager owns the clip while its sound is registered. A
+  // download that cannot start is logged. begin, complete and failed may each be empty.
+  void Play(const std::string& url, bool loop, float volume, BeginDelegate begin, CallBack complete,
+            RAudio::FailedDelegate failed);
 
   void SetVolume(const std::string& name, float volume);
   void SetVolume(const engine::Ref<engine::AudioClip>& clip, float volume);
@@ -84,14 +93,18 @@ class AudioManager : public TSingleton<AudioManager> {
 
   void PlayGuarded(const engine::Ref<engine::AudioClip>& clip, bool loop, float volume,
                    bool stopSameName, CallBack callBack);
+  void PlayDownloaded(std::unique_ptr<engine::AudioClip> clip, bool loop, float volume,
+                      const BeginDelegate& begin, const CallBack& complete);
   void Watch(const engine::Ref<engine::AudioSource>& source, std::function<void()> action);
   std::function<void()> FinishAction(engine::Ref<engine::GameObject> audioObj,
                                      engine::Ref<engine::AudioSource> source, CallBack callBack);
   std::shared_ptr<delayInfo> FindDelay(const engine::Ref<engine::AudioSource>& source) const;
   void Register(const std::string& name, AudioInfo info);
-  void Unregister(const std::string& name);
+  void Unregister(std::string name);
 
   std::map<std::string, AudioInfo> m_AudioList;
+  // Downloaded clips by name, each kept exactly as long as its registration in m_AudioList.
+  std::map<std::string, std::unique_ptr<engine::AudioClip>> m_DownloadedClips;
   engine::Ref<engine::Behaviour> clientApp;
   std::vector<std::shared_ptr<delayInfo>> delayList;
   std::string m_AudioObjName;

@@ -270,6 +270,12 @@ engine::GameObject* UIButtonExtension::CreateNewUI() {
   return root;
 }
 
+engine::GameObject* UIButtonExtension::GetOrCreateCanvasGameObject() {
+  return nullptr;
+}
+
+void UIButtonExtension::CreateEventSystem(bool, engine::GameObject*) {}
+
 // ---- prefab reader ------------------------------------------------------------------------------
 
 namespace {

@@ -1,11 +1,14 @@
 #pragma once
 
-// Sections: UIButtonExtension · static helpers · prefab reader.
+// Sections: UIButtonExtension · static helpers · findRes · prefab reader.
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
+#include "engine/resources/asset.h"
+#include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/math.h"
 #include "engine/time/routine.h"
@@ -80,6 +83,15 @@ class UIButtonExtension : public engine::Selectable,
   // "Canvas" on the UI layer; the canvas also scales to its reference resolution, and its
   // graphics are what the event system casts rays at.
   static engine::GameObject* CreateNewUI();
+  // The first object of type T named `name`, loaded (templates, assets) or in the scene, active
+  // or not; nullptr when there is none. T is a GameObject, a component (named after its object)
+  // or an asset.
+  template <class T>
+  static T* findRes(const std::string& name);
+  // Always nullptr: controls find their canvas through their parents.
+  static engine::GameObject* GetOrCreateCanvasGameObject();
+  // Does nothing: the frame loop owns the one event system.
+  static void CreateEventSystem(bool select, engine::GameObject* parent);
 
   // Seconds the pointer stays down before a long click; not negative.
   float onLongWaitTime = 1.5f;
@@ -102,6 +114,8 @@ class UIButtonExtension : public engine::Selectable,
   void LongClick();
   engine::Routine LongPress();
   engine::Routine ShowSubmitted();
+  template <class T>
+  static const std::string& NameOf(const T& object);
 
   std::shared_ptr<ButtonClickedEvent> m_OnClick = std::make_shared<ButtonClickedEvent>();
   std::shared_ptr<ButtonClickedEvent> m_OnLongClick = std::make_shared<ButtonClickedEvent>();
@@ -116,6 +130,30 @@ class UIButtonExtension : public engine::Selectable,
   // Scaled time of the press or of the last long click.
   float downTime = 0;
 };
+
+// ---- findRes ------------------------------------------------------------------------------------
+
+template <class T>
+T* UIButtonExtension::findRes(const std::string& name) {
+  // Every live object takes part in this search, the scene's active ones among them, so they
+  // need no second search.
+  for (T* found : engine::Object::FindObjectsOfTypeAll<T>()) {
+    if (NameOf(*found) == name) return found;
+  }
+  return nullptr;
+}
+
+template <class T>
+const std::string& UIButtonExtension::NameOf(const T& object) {
+  if constexpr (std::is_base_of_v<engine::GameObject, T>) {
+    return object.name();
+  } else if constexpr (std::is_base_of_v<engine::Component, T>) {
+    return object.gameObject().name();
+  } else {
+    static_assert(std::is_base_of_v<engine::Asset, T>, "findRes finds objects, components, assets");
+    return object.name();
+  }
+}
 
 // ---- prefab reader ------------------------------------------------------------------------------
 

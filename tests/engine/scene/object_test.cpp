@@ -2,17 +2,23 @@
 
 #include <gmock/gmock.h>
 
+#include <memory>
+#include <vector>
+
 #include "engine/scene/scene.h"
 #include "recorder.h"
 #include "support/engine_fixture.h"
 
 namespace {
 
+using engine::Destroy;
 using engine::DestroyImmediate;
 using engine::GameObject;
 using engine::Object;
 using engine::ObjectId;
 using engine::Ref;
+using testing::Contains;
+using testing::Not;
 
 class Plain : public Object {};
 
@@ -82,6 +88,60 @@ TEST_F(ObjectTest, HandlesConvertAlongTheClassTree) {
   asComponent.Reset();
   EXPECT_FALSE(asComponent);
   EXPECT_TRUE(fromDerivedHandle) << "resetting one handle leaves the object alone";
+}
+
+// ---- finding every object of a type ------------------------------------------------------------
+
+template <class T>
+std::vector<ObjectId> IdsOfAll() {
+  std::vector<ObjectId> ids;
+  for (T* object : Object::FindObjectsOfTypeAll<T>()) ids.push_back(object->objectId());
+  return ids;
+}
+
+TEST_F(ObjectTest, FindObjectsOfTypeAllReachesDetachedAndInactiveObjects) {
+  std::unique_ptr<GameObject> detached = GameObject::CreateDetached("template");
+  GameObject* inactive = GameObject::Create("inactive");
+  inactive->SetActive(false);
+  GameObject* active = GameObject::Create("active");
+
+  std::vector<GameObject*> found = Object::FindObjectsOfTypeAll<GameObject>();
+
+  EXPECT_THAT(found, Contains(detached.get()));
+  EXPECT_THAT(found, Contains(inactive));
+  EXPECT_THAT(found, Contains(active));
+}
+
+TEST_F(ObjectTest, FindObjectsOfTypeAllMatchesDerivedTypesOnly) {
+  GameObject* object = GameObject::Create("holder");
+  Recorder* recorder = object->AddComponent<Recorder>();
+  Plain plain;
+
+  EXPECT_THAT(Object::FindObjectsOfTypeAll<engine::Behaviour>(), Contains(recorder));
+  EXPECT_THAT(Object::FindObjectsOfTypeAll<engine::Component>(), Contains(&object->transform()));
+  EXPECT_THAT(IdsOfAll<engine::Component>(), Not(Contains(plain.objectId())));
+  EXPECT_THAT(Object::FindObjectsOfTypeAll<Plain>(), Contains(&plain));
+  EXPECT_THAT(IdsOfAll<Recorder>(), Not(Contains(object->transform().objectId())));
+}
+
+TEST_F(ObjectTest, FindObjectsOfTypeAllLeavesOutWhatIsBeingOrWasDestroyed) {
+  GameObject* gone = GameObject::Create("gone");
+  const ObjectId goneId = gone->objectId();
+  DestroyImmediate(gone);
+  GameObject* queued = GameObject::Create("queued");
+  Destroy(queued);
+  GameObject* dying = GameObject::Create("dying");
+  const ObjectId dyingId = dying->objectId();
+  bool foundWhileDying = true;
+  dying->AddComponent<Recorder>()->On("OnDestroy", [&] {
+    foundWhileDying = testing::Value(IdsOfAll<GameObject>(), Contains(dyingId));
+  });
+
+  EXPECT_THAT(IdsOfAll<GameObject>(), Not(Contains(goneId)));
+  EXPECT_THAT(IdsOfAll<GameObject>(), Contains(queued->objectId()))
+      << "a deferred destroy keeps it until the end of the frame";
+  DestroyImmediate(dying);
+  EXPECT_FALSE(foundWhileDying);
 }
 
 }  // namespace

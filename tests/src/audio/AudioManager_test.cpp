@@ -1,7 +1,11 @@
 #include "audio/AudioManager.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -15,8 +19,10 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
+#include "net/NetWorkManager.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
+#include "support/loopback_server.h"
 
 namespace {
 
@@ -271,5 +277,156 @@ TEST_F(AudioManagerWithoutMain, PlaysNothingAndAnswersTheClip) {
   EXPECT_FALSE(audio.IsPlay("bgm"));
   EXPECT_EQ(calls, 0);
 }
+
+TEST_F(AudioManagerWithoutMain, DownloadThatCannotStartIsLogged) {
+  LogCapture log;
+  AudioManager& audio = *AudioManager::Singleton();
+  audio.Init();
+  bool called = false;
+  audio.Play(
+      "http://127.0.0.1:9/voice.wav", false, 1, [&](engine::Ref<AudioClip>) { called = true; },
+      [&] { called = true; }, [&] { called = true; });
+  EXPECT_TRUE(log.Contains("no main application object to download on"));
+  EXPECT_FALSE(called);
+}
+
+// ---- clips downloaded by address ----------------------------------------------------------------
+
+void AppendLittleEndian(std::string& bytes, std::uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// A mono 16-bit PCM WAV file of `frames` silent frames at 8000 Hz.
+std::string SilentWav(std::uint32_t frames) {
+  const std::uint32_t dataSize = frames * 2;
+  std::string bytes = "RIFF";
+  AppendLittleEndian(bytes, 36 + dataSize, 4);
+  bytes += "WAVEfmt ";
+  AppendLittleEndian(bytes, 16, 4);
+  AppendLittleEndian(bytes, 1, 2);
+  AppendLittleEndian(bytes, 1, 2);
+  AppendLittleEndian(bytes, 8000, 4);
+  AppendLittleEndian(bytes, 16000, 4);
+  AppendLittleEndian(bytes, 2, 2);
+  AppendLittleEndian(bytes, 16, 2);
+  bytes += "data";
+  AppendLittleEndian(bytes, dataSize, 4);
+  bytes.append(dataSize, '\0');
+  return bytes;
+}
+
+// Clips from a loopback server, fetched by frames of no duration stepped on the manual clock.
+class AudioManagerDownload : public AudioManagerTest {
+ protected:
+  AudioManagerDownload() {
+    engine::RegisterClipDecoders();
+    NetWorkManager::Singleton()->Init();
+  }
+
+  void TearDown() override {
+    EXPECT_TRUE(FramesUntil([] { return Client().pendingCount() == 0; }));
+    AudioManagerTest::TearDown();
+  }
+
+  static engine::HttpClient& Client() { return NetWorkManager::Singleton()->GetHttpClient(); }
+
+  // False after five seconds of real time without `done`.
+  bool FramesUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      Client().Wait(std::chrono::milliseconds(10));
+      StepFrames(1, 0);
+    }
+    return true;
+  }
+
+  // Plays the clip at `path`, journaling "begin", "complete" and "failed"; true once the
+  // download ended and its routine had a frame to resume in.
+  bool PlayFromServer(const std::string& path, bool loop = false) {
+    audio.Play(
+        server.url(path), loop, 0.5f,
+        [this](engine::Ref<AudioClip> clip) {
+          journal.push_back("begin");
+          playingAtBegin = audio.IsPlay(clip->name());
+          begun = clip;
+        },
+        [this] { journal.push_back("complete"); }, [this] { journal.push_back("failed"); });
+    if (!FramesUntil([] { return Client().pendingCount() == 0; })) return false;
+    StepFrames(1, 0);
+    return true;
+  }
+
+  LoopbackServer server;
+  std::vector<std::string> journal;
+  engine::Ref<AudioClip> begun;
+  bool playingAtBegin = false;
+};
+
+TEST_F(AudioManagerDownload, ServedClipPlaysAfterBeginAndCompletesWhenItEnds) {
+  server.SetHandler(
+      [](const RecordedRequest&) { return LoopbackReply::Text(200, SilentWav(4000)); });
+  ASSERT_TRUE(PlayFromServer("/voices/talk_1.wav"));
+
+  ASSERT_THAT(journal, testing::ElementsAre("begin"));
+  ASSERT_TRUE(begun);
+  EXPECT_THAT(begun->name(), testing::StartsWith("audio_url_name_"));
+  EXPECT_FALSE(playingAtBegin);
+  EXPECT_TRUE(audio.IsPlay(begun->name()));
+  std::vector<AudioSource*> sources = Sources();
+  ASSERT_EQ(sources.size(), 1u);
+  EXPECT_EQ(sources[0]->clip(), begun);
+  EXPECT_FLOAT_EQ(sources[0]->volume(), 0.5f);
+
+  StepAndTick(1, 0.4);
+  EXPECT_THAT(journal, testing::ElementsAre("begin"));
+  StepAndTick(1, 0.2);
+  EXPECT_THAT(journal, testing::ElementsAre("begin", "complete"));
+  EXPECT_FALSE(begun) << "the clip goes with its sound";
+}
+
+TEST_F(AudioManagerDownload, LoopingClipPlaysOnUntilStopped) {
+  server.SetHandler(
+      [](const RecordedRequest&) { return LoopbackReply::Text(200, SilentWav(4000)); });
+  ASSERT_TRUE(PlayFromServer("/voices/talk_1.wav", true));
+  ASSERT_TRUE(begun);
+  const std::string name = begun->name();
+
+  StepAndTick(4, 0.5);
+  EXPECT_TRUE(audio.IsPlay(name));
+  EXPECT_TRUE(begun);
+  audio.Stop(name, false);
+  EXPECT_FALSE(begun) << "the clip goes with its sound";
+  EXPECT_THAT(journal, testing::ElementsAre("begin"));
+}
+
+struct FailedDownloadCase {
+  const char* name;
+  LoopbackReply reply;
+};
+
+void PrintTo(const FailedDownloadCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class AudioManagerFailedDownload : public AudioManagerDownload,
+                                   public testing::WithParamInterface<FailedDownloadCase> {};
+
+TEST_P(AudioManagerFailedDownload, RunsFailedAndPlaysNothing) {
+  LogCapture log;
+  server.SetHandler([reply = GetParam().reply](const RecordedRequest&) { return reply; });
+  ASSERT_TRUE(PlayFromServer("/voices/talk_1.wav"));
+  StepAndTick(2, 0.5);
+
+  EXPECT_THAT(journal, testing::ElementsAre("failed"));
+  EXPECT_TRUE(Sources().empty());
+  EXPECT_TRUE(log.texts(engine::LogType::Exception).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, AudioManagerFailedDownload,
+    testing::Values(FailedDownloadCase{"NotFound", LoopbackReply::Text(404, SilentWav(4000))},
+                    FailedDownloadCase{"NotAudio", LoopbackReply::Html(200, "<html>moved</html>")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

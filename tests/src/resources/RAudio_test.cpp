@@ -1,21 +1,26 @@
 #include "resources/RAudio.h"
 
-// Sections: fixture · clips by name · downloads · the download's owner.
+// Sections: fixture · clips by name · downloads · the download's owner · a fresh process.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "ResourcesFixture.h"
 #include "engine/audio/clip_decoder.h"
 #include "engine/platform/exceptions.h"
+#include "engine/platform/paths.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "net/NetWorkManager.h"
@@ -236,6 +241,45 @@ TEST_F(RAudioTest, DestroyingTheOwnerAbortsTheDownloadAndCallsNothing) {
   EXPECT_TRUE(FramesUntil([] { return Client().pendingCount() == 0; }))
       << "the abandoned download still runs";
   EXPECT_THAT(outcome, IsEmpty());
+}
+
+// ---- a fresh process ----------------------------------------------------------------------------
+
+// The fixture as a plain object, so a test can set it up and tear it down inside a scope of its
+// own.
+class FirstDownload : public RAudioTest {
+ public:
+  // The outcome of downloading one clip, fixture torn down again.
+  static std::vector<std::string> Run() {
+    FirstDownload probe;
+    probe.server.SetHandler(
+        [](const RecordedRequest&) { return LoopbackReply::Text(200, SilentWav(80)); });
+    probe.Download("/a.wav");
+    probe.TearDown();
+    return probe.outcome;
+  }
+
+ private:
+  void TestBody() override {}
+};
+
+// The counter lives for the process, so this runs in a copy of the test binary started for this
+// test alone.
+TEST(RAudioFreshProcess, ClipNamesCountFromZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const bool first =
+            FirstDownload::Run() == std::vector<std::string>{"clip audio_url_name_0"};
+        // Straight out: the child stands in the middle of the test run, where static
+        // destructors and the sanitizer's exit-time leak check would judge a half-run process.
+        // So it flushes and drops its own data folder, which main would have removed.
+        std::fflush(nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(engine::Paths::persistentDataPath(), ignored);
+        std::_Exit(first ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -12,16 +12,19 @@
 #include <vector>
 
 #include "audio/AudioManager.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/clip_decoder.h"
 #include "engine/platform/exceptions.h"
 #include "engine/platform/pointer.h"
 #include "engine/resources/prefab_reader.h"
 #include "engine/resources/resources.h"
+#include "engine/scene/scene.h"
 #include "engine/time/time.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_prefab_readers.h"
 #include "engine/ui/ui_test_scene.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -270,6 +273,54 @@ TEST_F(UIButtonExtensionReader, AuthoredFieldsAndListeners) {
 TEST_F(UIButtonExtensionReader, RefusesANegativeWait) {
   EXPECT_THROW(Read(R"({"components": [{"type": "UIButtonExtension", "onLongWaitTime": -1}]})"),
                engine::FormatException);
+}
+
+// Templates load from built-in resources in a temporary folder.
+class UIButtonExtensionFindRes : public UIButtonExtensionReader {
+ protected:
+  UIButtonExtensionFindRes() { engine::Resources::SetRoot(dir_.Child("Resources")); }
+
+  void TearDown() override {
+    engine::Resources::UnloadAll();
+    engine::Resources::SetRoot("");
+    UIButtonExtensionReader::TearDown();
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(UIButtonExtensionFindRes, FindsLoadedTemplatesTheirComponentsAndAssets) {
+  dir_.WriteFile("Resources/Prefabs/UI/PlayButton.json",
+                 R"({"name": "PlayButton", "components": [{"type": "UIButtonExtension"}]})");
+  engine::Ref<GameObject> loaded =
+      engine::Resources::Load<GameObject>("Prefabs/UI/PlayButton", engine::AssetKind::Template);
+  ASSERT_TRUE(loaded);
+  engine::AudioClip clip(nullptr);
+  clip.SetName("welcome");
+
+  EXPECT_EQ(UIButtonExtension::findRes<GameObject>("PlayButton"), loaded.get());
+  EXPECT_EQ(UIButtonExtension::findRes<UIButtonExtension>("PlayButton"),
+            loaded->GetComponent<UIButtonExtension>());
+  EXPECT_EQ(UIButtonExtension::findRes<engine::AudioClip>("welcome"), &clip);
+  EXPECT_EQ(UIButtonExtension::findRes<engine::AudioClip>("PlayButton"), nullptr);
+}
+
+TEST_F(UIButtonExtensionFindRes, FindsInactiveSceneObjectsAndAnswersNullForAnAbsentName) {
+  GameObject* hidden = GameObject::Create("Hidden");
+  hidden->SetActive(false);
+
+  EXPECT_EQ(UIButtonExtension::findRes<GameObject>("Hidden"), hidden);
+  EXPECT_EQ(UIButtonExtension::findRes<engine::Transform>("Hidden"), &hidden->transform());
+  EXPECT_EQ(UIButtonExtension::findRes<UIButtonExtension>("Hidden"), nullptr);
+  EXPECT_EQ(UIButtonExtension::findRes<GameObject>("Nowhere"), nullptr);
+}
+
+TEST_F(UIButtonExtensionReader, CanvasLookupAnswersNullAndEventSystemCreatesNothing) {
+  GameObject* parent = GameObject::Create("Parent");
+  EXPECT_EQ(UIButtonExtension::GetOrCreateCanvasGameObject(), nullptr);
+  UIButtonExtension::CreateEventSystem(true, parent);
+  EXPECT_EQ(parent->transform().childCount(), 0);
+  EXPECT_EQ(engine::Scene::Active().roots().size(), 1u);
 }
 
 }  // namespace
