@@ -1,5 +1,8 @@
 #include "engine_fixture.h"
 
+#include <chrono>
+
+#include "engine/net/http_client.h"
 #include "engine/platform/host_bridge.h"
 #include "engine/platform/host_messages.h"
 #include "engine/platform/input.h"
@@ -27,4 +30,14 @@ void EngineTest::StepFrames(int n, double dt) {
     clock.Advance(dt);
     loop.Step();
   }
+}
+
+bool EngineTest::FramesUntil(engine::HttpClient& client, const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    client.Wait(std::chrono::milliseconds(10));
+    StepFrames(1, 0);
+  }
+  return true;
 }

@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   engine::PlatformLog::SetMainThread();
   engine::Application::SetConsoleLogging(std::getenv("READINGMAP_TEST_CONSOLE") != nullptr);
-  std::string pattern = (std::filesystem::temp_directory_path() / "readingmap-test-XXXXXX").string();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "readingmap-test-XXXXXX").string();
   const char* dir = mkdtemp(pattern.data());
   if (dir == nullptr) return 1;
   engine::Paths::SetPersistentDataPath(dir);

@@ -90,16 +90,8 @@ class NetWorkManagerTest : public NetTest {
   }
   void SendMap(bool isSync = true) { Send(ReplyTypeOf<MessageData::MapData>(), isSync); }
 
-  // Steps frames of no duration, waiting on the sockets in between, until `done` holds; false
-  // after five seconds of real time.
   bool FramesUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      manager.GetHttpClient().Wait(std::chrono::milliseconds(10));
-      StepFrames(1, 0);
-    }
-    return true;
+    return EngineTest::FramesUntil(manager.GetHttpClient(), done);
   }
   bool AllEnded() {
     return FramesUntil([this] { return manager.GetHttpClient().pendingCount() == 0; });

@@ -25,6 +25,7 @@
 #include "engine/scene/scene.h"
 #include "net/NetWorkManager.h"
 #include "support/loopback_server.h"
+#include "support/wav_bytes.h"
 
 namespace {
 
@@ -32,29 +33,6 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 // ---- fixture ------------------------------------------------------------------------------------
-
-void AppendLittleEndian(std::string& bytes, std::uint32_t value, int size) {
-  for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-// A mono 16-bit PCM WAV file of `frames` silent frames at 8000 Hz.
-std::string SilentWav(std::uint32_t frames) {
-  const std::uint32_t dataSize = frames * 2;
-  std::string bytes = "RIFF";
-  AppendLittleEndian(bytes, 36 + dataSize, 4);
-  bytes += "WAVEfmt ";
-  AppendLittleEndian(bytes, 16, 4);
-  AppendLittleEndian(bytes, 1, 2);
-  AppendLittleEndian(bytes, 1, 2);
-  AppendLittleEndian(bytes, 8000, 4);
-  AppendLittleEndian(bytes, 16000, 4);
-  AppendLittleEndian(bytes, 2, 2);
-  AppendLittleEndian(bytes, 16, 2);
-  bytes += "data";
-  AppendLittleEndian(bytes, dataSize, 4);
-  bytes.append(dataSize, '\0');
-  return bytes;
-}
 
 class Owner : public engine::Cloneable<Owner, engine::Behaviour> {};
 
@@ -76,16 +54,8 @@ class RAudioTest : public ResourcesFixture {
 
   static engine::HttpClient& Client() { return NetWorkManager::Singleton()->GetHttpClient(); }
 
-  // Steps frames of no duration, waiting on the sockets in between, until `done` holds; false
-  // after five seconds of real time.
   bool FramesUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      Client().Wait(std::chrono::milliseconds(10));
-      StepFrames(1, 0);
-    }
-    return true;
+    return EngineTest::FramesUntil(Client(), done);
   }
 
   // Downloads `path` and records "clip <name>" or "failed"; true once the routine is over.

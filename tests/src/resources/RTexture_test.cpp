@@ -69,13 +69,7 @@ class RTextureTest : public ResourcesFixture {
   static engine::HttpClient& Client() { return NetWorkManager::Singleton()->GetHttpClient(); }
 
   bool FramesUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      Client().Wait(std::chrono::milliseconds(10));
-      StepFrames(1, 0);
-    }
-    return true;
+    return EngineTest::FramesUntil(Client(), done);
   }
   bool AllEnded() {
     return FramesUntil([] { return Client().pendingCount() == 0; });
