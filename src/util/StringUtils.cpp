@@ -127,7 +127,7 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
 // (-5, fixedLimit) and as "d.dddE+XX" beyond.
 template <class T>
 std::string FloatingToString(T value, int fixedLimit) {
-  if (value != value) return "NaN";
+  if (std::isnan(value)) return "NaN";
   if (value == std::numeric_limits<T>::infinity()) return "Infinity";
   if (value == -std::numeric_limits<T>::infinity()) return "-Infinity";
   char buffer[64];
