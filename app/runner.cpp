@@ -8,16 +8,19 @@
 #include <string_view>
 
 #include "app/main_scene.h"
+#include "engine/audio/audio_output.h"
 #include "engine/platform/host_bridge.h"
 #include "engine/platform/in_process_host.h"
 #include "engine/platform/java_vm.h"
 #include "engine/platform/jni_host_bridge.h"
 #include "engine/platform/log.h"
 #include "engine/platform/paths.h"
+#include "engine/render/desktop_window.h"
 #include "engine/render/ui_renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/time/clock.h"
 #include "engine/time/frame_loop.h"
+#include "engine/ui/screen.h"
 
 namespace {
 
@@ -31,9 +34,9 @@ struct RunnerOptions {
 };
 
 constexpr const char* kUsage =
-    "usage: readingmap --headless [--frames N] [--data-dir DIR] [--assets DIR]\n"
+    "usage: readingmap [--headless] [--frames N] [--data-dir DIR] [--assets DIR]\n"
     "                  [--jvm-classpath DIR] [--screenshot FILE]\n"
-    "  --headless      run without a display\n"
+    "  --headless      run without a window or sound\n"
     "  --frames N      run N frames, then quit\n"
     "  --data-dir DIR  the persistent data folder (logs, preferences)\n"
     "  --assets DIR    the packaged assets (default: the source tree's assets/)\n"
@@ -81,10 +84,6 @@ std::optional<RunnerOptions> ParseOptions(int argc, char** argv) {
       return std::nullopt;
     }
   }
-  if (!options.headless) {
-    std::fputs("readingmap: the window is not built yet; run with --headless\n", stderr);
-    return std::nullopt;
-  }
   return options;
 }
 
@@ -99,6 +98,25 @@ std::shared_ptr<engine::HostBridge> MakeHost(const RunnerOptions& options) {
   host->SetStaticField("cn.tavrone.reader.MainActivity", "m_instance", activity);
   return host;
 }
+
+// What a windowed run shows the UI in and plays its sounds through.
+struct Desktop {
+  std::unique_ptr<engine::UiRenderer> renderer;
+  std::unique_ptr<engine::DesktopWindow> window;
+
+  // Throws InvalidOperationException when there is no display. No sound device means silence.
+  explicit Desktop(engine::FrameLoop& loop)
+      : renderer(std::make_unique<engine::UiRenderer>()),
+        window(std::make_unique<engine::DesktopWindow>("Reading Map", engine::Screen::width() / 2,
+                                                       engine::Screen::height() / 2)) {
+    renderer->AttachTo(loop);
+    window->AttachTo(loop, *renderer);
+    if (!engine::AudioOutput::Open()) std::fputs("readingmap: no sound device\n", stderr);
+  }
+  ~Desktop() { engine::AudioOutput::Close(); }
+  Desktop(const Desktop&) = delete;
+  Desktop& operator=(const Desktop&) = delete;
+};
 
 bool SaveScreenshot(const std::string& path) {
   try {
@@ -123,6 +141,13 @@ int RunReadingMap(int argc, char** argv) {
   if (!options->dataDir.empty()) engine::Paths::SetPersistentDataPath(options->dataDir);
   engine::RealClock clock;
   engine::FrameLoop loop(clock);
+  std::unique_ptr<Desktop> desktop;
+  try {
+    if (!options->headless) desktop = std::make_unique<Desktop>(loop);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "readingmap: %s; run with --headless\n", e.what());
+    return 2;
+  }
   try {
     engine::SetHostBridge(MakeHost(*options));
     LoadMainScene(options->assetsDir);
@@ -138,6 +163,7 @@ int RunReadingMap(int argc, char** argv) {
   const bool saved = options->screenshot.empty() || SaveScreenshot(options->screenshot);
   loop.Quit();
   engine::Scene::Active().Clear();
+  desktop.reset();
   engine::SetHostBridge(nullptr);
   return saved ? 0 : 1;
 }

@@ -18,8 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int RunRunner(const std::string& arguments) {
-  std::string command = std::string(READINGMAP_RUNNER) + " " + arguments + " 2>/dev/null";
+// `environment` is put before the command, as in "NAME=value".
+int RunRunner(const std::string& arguments, const std::string& environment = "") {
+  std::string command =
+      environment + " " + std::string(READINGMAP_RUNNER) + " " + arguments + " 2>/dev/null";
   int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -61,7 +63,12 @@ TEST(RunnerTest, AHeadlessRunBuildsTheManagersInOrderAndQuitsCleanly) {
 TEST(RunnerTest, BadOptionsAreRefusedWithUsage) {
   EXPECT_EQ(RunRunner("--headless --frames many"), 2);
   EXPECT_EQ(RunRunner("--bogus"), 2);
-  EXPECT_EQ(RunRunner("--frames 3"), 2) << "the window is not there yet";
+}
+
+TEST(RunnerTest, AWindowedRunNeedsADisplay) {
+  TempDir data;
+  EXPECT_EQ(RunRunner("--frames 3 --data-dir " + data.path(), "SDL_VIDEODRIVER=offscreen"), 0);
+  EXPECT_EQ(RunRunner("--frames 3 --data-dir " + data.path(), "SDL_VIDEODRIVER=no-such-driver"), 2);
 }
 
 TEST(RunnerTest, WritesTheLastFrameAsAScreenshot) {
