@@ -67,7 +67,7 @@ TEST(RunnerTest, BadOptionsAreRefusedWithUsage) {
 
 TEST(RunnerTest, AWindowedRunNeedsADisplay) {
   TempDir data;
-  EXPECT_EQ(RunRunner("--frames 3 --data-dir " + data.path(), "SDL_VIDEODRIVER=offscreen"), 0);
+  EXPECT_EQ(RunRunner("--frames 3 --data-dir " + data.path(), "SDL_VIDEODRIVER=dummy"), 0);
   EXPECT_EQ(RunRunner("--frames 3 --data-dir " + data.path(), "SDL_VIDEODRIVER=no-such-driver"), 2);
 }
 

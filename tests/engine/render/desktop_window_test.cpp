@@ -44,10 +44,11 @@ TEST_P(WindowToScreenPointTest, FitsTheScreenCentredAndTurnsYUp) {
 INSTANTIATE_TEST_SUITE_P(Points, WindowToScreenPointTest, testing::ValuesIn(kPointCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A half-size window on SDL's offscreen video driver, which needs no display.
+// A half-size window on SDL's dummy video driver, which needs no display (the offscreen one
+// loads EGL, whose driver leaks).
 class DesktopWindowTest : public EngineTest {
  protected:
-  void SetUp() override { SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen"); }
+  void SetUp() override { SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy"); }
   void TearDown() override {
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     EngineTest::TearDown();
