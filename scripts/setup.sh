@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs that this machine lacks, then configures and
 # builds. Usage: scripts/setup.sh [BUILD_DIR] [extra cmake options...]
+# READINGMAP_EXTRA_PACKAGES names further packages a caller's build needs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -16,6 +17,8 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsndfile1-dev
   libsdl2-ttf-dev
 )
+read -r -a extra <<<"${READINGMAP_EXTRA_PACKAGES:-}"
+packages+=("${extra[@]}")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
