@@ -1,5 +1,9 @@
 #include "core/ClientApp.h"
 
+#include <nlohmann/json.hpp>
+
+#include "audio/AudioManager.h"
+#include "core/Platform.h"
 #include "engine/audio/audio_prefab_reader.h"
 #include "engine/audio/clip_decoder.h"
 #include "engine/platform/application.h"
@@ -8,6 +12,7 @@
 #include "engine/platform/input.h"
 #include "engine/resources/component_registry.h"
 #include "engine/resources/picture_decoder.h"
+#include "engine/scene/scene.h"
 #include "engine/time/time.h"
 #include "engine/tween/tween_prefab_reader.h"
 #include "engine/tween/tweens.h"
@@ -15,12 +20,19 @@
 #include "engine/widgets/widget_prefab_readers.h"
 #include "log/Guarded.h"
 #include "log/LogManager.h"
+#include "net/BlockingRequest.h"
+#include "net/MessageData.h"
+#include "net/NetWorkManager.h"
+#include "resources/RBundleManager.h"
+#include "resources/RPrefab.h"
+#include "resources/RTexture.h"
 #include "ui/DialogBox.h"
 #include "ui/Toast.h"
 #include "ui/UIButtonExtension.h"
 #include "ui/UIComponentReaders.h"
 #include "ui/UIManager.h"
 #include "ui/WindowRoot.h"
+#include "util/PathUtils.h"
 
 void ClientApp::RegisterResourceReaders() {
   engine::ComponentRegistry::Instance().RegisterComponent<ClientApp>(
@@ -56,8 +68,86 @@ void ClientApp::OnDestroy() {
   engine::HostMessages::SetReceiver(nullptr);
 }
 
+// ---- host messages ------------------------------------------------------------------------------
+
+namespace {
+
+// A string member's content, any other value's JSON text (a number's digits).
+std::string MemberText(const nlohmann::json& value) {
+  return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+}  // namespace
+
 void ClientApp::ClientCallBack(const std::string& param) {
   LogUtil::LogManager::Log("ClientCallBack:" + param);
+  Guarded([&] {
+    const nlohmann::json message = nlohmann::json::parse(param);
+    if (!message.is_object())
+      throw engine::FormatException("the host message is no JSON object: " + param);
+    const auto funName = message.find("funName");
+    if (funName == message.end()) {
+      LogUtil::LogManager::Log("ClientCallBack Failed:" + param);
+      return;
+    }
+    const std::string name = MemberText(*funName);
+    if (name == "OnBuyComplete") {
+      Platform::OnBuyComplete();
+    } else if (name == "OnReadComplete") {
+      const auto taskId = message.find("taskId");
+      if (taskId == message.end() || !(taskId->is_string() || taskId->is_number()))
+        throw engine::FormatException("OnReadComplete without a taskId: " + param);
+      Platform::OnReadComplete(MemberText(*taskId));
+    } else if (name == "ForceInit") {
+      ForceInit();
+    } else if (name == "ClearClient") {
+      ClearClient();
+    } else {
+      LogUtil::LogManager::LogError("ClientCallBack function name error! " + name);
+    }
+  });
+}
+
+void ClientApp::ForceInit() {
+  if (WindowRoot* root = WindowRoot::s_Current) {
+    root->InitRoot();
+  } else {
+    LogUtil::LogManager::LogError("Init Window Root Error!");
+  }
+  NetWorkManager::Singleton()->SetProxy(Platform::GetProxy());
+  SendBlockingGet(
+      MessageData::ReplyTypeOf<MessageData::MapData>(),
+      [] { SendBlockingGet(MessageData::ReplyTypeOf<MessageData::UserBagData>(), OpenMap); },
+      [] { Platform::OnUnityInitFailed(); });
+}
+
+void ClientApp::OpenMap() {
+  UIManager& windows = *UIManager::Singleton();
+  const bool mapWasShown = windows.GetWindowActive("UIMainMapWindow");
+  if (!mapWasShown) {
+    WindowRoot* root = WindowRoot::s_Current;
+    RPrefab& prefabs = *RPrefab::Singleton();
+    engine::Ref<engine::GameObject> intro =
+        prefabs.Load(PathUtils::CombinePath(RPrefab::kPrefabUIPath, "UIMapAnimObject"));
+    prefabs.Instantiate(intro.get(), root ? &root->cachedTransform() : nullptr);
+  }
+  windows.ShowWindow("UIMainMapWindow", !mapWasShown);
+  Platform::OnUnityInitComplete();
+}
+
+void ClientApp::ClearClient() {
+  UIManager::Singleton()->DestroyWindows();
+  if (WindowRoot* root = WindowRoot::s_Current; root && root->UIPool) {
+    root->UIPool->DespawnAll();
+    engine::DestroyImmediate(&root->UIPool->gameObject());
+    root->UIPool.Reset();
+  }
+  engine::Tweens::KillAll();
+  AudioManager::Singleton()->StopAll(false);
+  DialogBox::Destory();
+  Toast::Destory();
+  RTexture::Singleton()->Clear();
+  RBundleManager::Singleton()->UnLoadResource();
 }
 
 void ClientApp::Update() {

@@ -13,8 +13,17 @@ class ClientApp : public engine::Behaviour {
  public:
   void Init();
 
-  // The host's inbound message, delivered on the main thread in the frame after it arrived.
+  // The host's inbound message, delivered on the main thread in the frame after it arrived: a
+  // JSON object whose "funName" asks for "ForceInit", "ClearClient", "OnReadComplete" (with
+  // "taskId") or "OnBuyComplete". Anything else is logged and does nothing.
   void ClientCallBack(const std::string& param);
+  // Opens the module: the window root's pool, the host's proxy, the map and then the bag data,
+  // the map window, and the host told it is ready ("OnUnityInitFailed" when the map request
+  // brings no reply).
+  void ForceInit();
+  // Closes the module's visible part: windows, the UI pool, tweens, sounds, the dialog box and
+  // the toast, downloaded textures and loaded bundles. Managers and data stay.
+  static void ClearClient();
 
   // Everything templates and scene files may name (this component as "ClientApp" included) and
   // the decoders of pictures and clips; before the first of them is read. Awake runs it again,
@@ -37,6 +46,8 @@ class ClientApp : public engine::Behaviour {
   void OnDestroy() override;
 
  private:
+  // After both replies of ForceInit.
+  static void OpenMap();
   void FirstFrame();
   void KeyboardStep();
 };

@@ -42,6 +42,12 @@ class Platform {
   static void OnUnityError(const std::string& error);
   static void OnUnityRecord(mobclick_type type);
 
+  // The host's follow-ups of a finished reading and of a finished purchase: the map data is
+  // fetched again and the map shown; after a reading the bag data too, then the awards of the
+  // level `taskID` names (the text as the host sent it).
+  static void OnReadComplete(const std::string& taskID);
+  static void OnBuyComplete();
+
   // Whether the screen has a notch; never on this platform, and the host is not asked.
   static bool IsIpx();
 

@@ -142,13 +142,13 @@ TEST_F(ClientAppTest, AHostMessageFromAnotherThreadReachesClientCallBackOnTheMai
           onMainThread.push_back(condition);
       });
 
-  std::thread([] { readingmap_client_callback(R"({"funName":"ForceInit"})"); }).join();
+  std::thread([] { readingmap_client_callback(R"({"note":"hello"})"); }).join();
   EXPECT_TRUE(onMainThread.empty()) << "nothing is delivered outside a frame";
   StepFrames(1, 0.016);
   engine::PlatformLog::Unsubscribe(subscription);
 
   ASSERT_EQ(onMainThread.size(), 1u);
-  EXPECT_TRUE(onMainThread[0].ends_with(R"(:ClientCallBack:{"funName":"ForceInit"})"))
+  EXPECT_TRUE(onMainThread[0].ends_with(R"(:ClientCallBack:{"note":"hello"})"))
       << onMainThread[0];
 }
 
