@@ -17,6 +17,7 @@
 #include "engine/tween/tween_prefab_reader.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/ui_prefab_readers.h"
+#include "engine/widgets/animation_prefab_readers.h"
 #include "engine/widgets/widget_prefab_readers.h"
 #include "log/Guarded.h"
 #include "log/LogManager.h"
@@ -39,6 +40,7 @@ void ClientApp::RegisterResourceReaders() {
       "ClientApp", [](engine::AuthoredFields&) { return std::make_unique<ClientApp>(); });
   engine::RegisterUiPrefabReaders();
   engine::RegisterWidgetPrefabReaders();
+  engine::RegisterAnimationPrefabReaders();
   engine::RegisterTweenPrefabReaders();
   engine::RegisterAudioPrefabReaders();
   RegisterUIComponentReaders();

@@ -1,0 +1,142 @@
+#include "engine/widgets/animation_prefab_readers.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/platform/exceptions.h"
+#include "engine/resources/authored_fields.h"
+#include "engine/resources/component_registry.h"
+#include "engine/resources/material.h"
+#include "engine/ui/action_registry.h"
+#include "engine/ui/ui_field_readers.h"
+#include "engine/widgets/animator.h"
+#include "engine/widgets/skeleton_view.h"
+
+namespace engine {
+namespace {
+
+// An event's call, bound once the tree exists.
+struct PendingCall {
+  std::optional<std::string> target;  // absent: the animator's own object
+  std::string component;
+  std::string action;
+  ActionArgument argument;
+  std::string pointer;
+};
+
+struct PendingEvent {
+  AnimationEvent event;
+  PendingCall call;
+};
+
+PendingCall ReadCall(AuthoredFields& fields) {
+  PendingCall call;
+  if (fields.Raw("target")) call.target = fields.String("target", "");
+  call.component = fields.String("component", "");
+  call.action = fields.String("action", "");
+  call.pointer = fields.PointerOf("target");
+  std::shared_ptr<const ActionRegistry::Action> action =
+      ActionRegistry::Instance().Find(call.component, call.action);
+  if (!action) fields.Fail("action", "no action " + call.component + "." + call.action);
+  try {
+    call.argument = CoerceArgument(*action, ArgumentFrom(fields));
+  } catch (const ArgumentException& e) {
+    fields.Fail("argument", e.what());
+  }
+  return call;
+}
+
+void ReadState(AuthoredFields& fields, Animator& animator) {
+  AnimatorState state;
+  state.name = fields.String("name", "");
+  if (state.name.empty()) fields.Fail("name", "a state needs a name");
+  if (animator.FindState(state.name)) fields.Fail("name", "a second state '" + state.name + "'");
+  state.length = fields.Float("length", 0);
+  if (state.length < 0) fields.Fail("length", "expected a length of 0 or more");
+  state.loop = fields.Bool("loop", false);
+  if (state.loop && state.length <= 0) fields.Fail("loop", "a looping state needs a length");
+
+  std::vector<PendingEvent> events;
+  for (AuthoredFields* eventFields : fields.NestedList("events")) {
+    AnimationEvent event;
+    event.time = eventFields->Float("time", 0);
+    if (event.time < 0 || event.time > state.length) {
+      eventFields->Fail("time", "expected a time within the state's length");
+    }
+    events.push_back({std::move(event), ReadCall(*eventFields)});
+  }
+  // The animator keeps events in time order; sorting here first keeps the calls beside them.
+  std::stable_sort(events.begin(), events.end(), [](const PendingEvent& a, const PendingEvent& b) {
+    return a.event.time < b.event.time;
+  });
+  std::vector<PendingCall> calls;
+  for (PendingEvent& pending : events) {
+    state.events.push_back(std::move(pending.event));
+    calls.push_back(std::move(pending.call));
+  }
+  if (!calls.empty()) {
+    // The tree owns the animator until the read is over, and no later state shares its name.
+    fields.AfterTree(
+        [&animator, name = state.name, calls = std::move(calls)](const PrefabLinker& linker) {
+          AnimatorState* bound = animator.FindState(name);
+          for (std::size_t i = 0; i < calls.size(); ++i) {
+            const PendingCall& call = calls[i];
+            GameObject& target =
+                call.target ? linker.ObjectAt(*call.target, call.pointer) : animator.gameObject();
+            try {
+              bound->events[i].calls.Add(target, call.component, call.action, call.argument);
+            } catch (const ArgumentException& e) {
+              linker.Fail(call.pointer, e.what());
+            }
+          }
+        });
+  }
+  animator.AddState(std::move(state));
+}
+
+std::unique_ptr<Animator> ReadAnimator(AuthoredFields& fields) {
+  auto animator = std::make_unique<Animator>();
+  for (AuthoredFields* stateFields : fields.NestedList("states"))
+    ReadState(*stateFields, *animator);
+  std::string defaultState = fields.String("defaultState", "");
+  if (!defaultState.empty() && !animator->FindState(defaultState)) {
+    fields.Fail("defaultState", "no state '" + defaultState + "'");
+  }
+  animator->SetDefaultState(std::move(defaultState));
+  return animator;
+}
+
+std::unique_ptr<SkeletonView> ReadSkeletonView(AuthoredFields& fields) {
+  auto view = std::make_unique<SkeletonView>();
+  view->SetColor(fields.Colour("color", Color::white()));
+  view->SetRaycastTarget(fields.Bool("raycastTarget", false));
+  view->SetMaterial(fields.LoadedAsset<Material>("material", AssetKind::Material));
+  for (auto& [name, duration] : fields.NamedFloats("animations")) {
+    if (duration < 0) {
+      ThrowAuthoredError(fields.source(), fields.PointerOf("animations") + "/" + name,
+                         "expected a duration of 0 or more");
+    }
+    view->AddAnimationData(std::move(name), duration);
+  }
+  std::string starting = fields.String("animation", "");
+  if (!starting.empty() && !view->FindDuration(starting)) {
+    fields.Fail("animation", "no animation '" + starting + "'");
+  }
+  view->SetStartingAnimation(std::move(starting), fields.Bool("loop", false));
+  return view;
+}
+
+}  // namespace
+
+void RegisterAnimationPrefabReaders() {
+  ComponentRegistry& registry = ComponentRegistry::Instance();
+  registry.RegisterComponent<Animator>("Animator", &ReadAnimator);
+  registry.RegisterComponent<SkeletonView>("SkeletonView", &ReadSkeletonView);
+}
+
+}  // namespace engine

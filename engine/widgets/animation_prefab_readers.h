@@ -1,0 +1,16 @@
+#pragma once
+
+namespace engine {
+
+// Registers the animation components' template readers with the ComponentRegistry; call at
+// start-up, before the first template is read. Fields per type (all optional):
+//   Animator      defaultState "" (one of the states), states [{name (required), length 0,
+//                 loop false (needs a positive length), events [{time 0 (within the length),
+//                 target (object path; the animator's own object when absent), component,
+//                 action, argument}]}]; an event calls an ActionRegistry action
+//   SkeletonView  color [1, 1, 1, 1], raycastTarget false, material (resource path),
+//                 animations {name: seconds, ...}, animation "" (one of the animations, set on
+//                 track 0 at creation), loop false
+void RegisterAnimationPrefabReaders();
+
+}  // namespace engine
