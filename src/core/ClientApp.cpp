@@ -27,6 +27,7 @@
 #include "resources/RBundleManager.h"
 #include "resources/RPrefab.h"
 #include "resources/RTexture.h"
+#include "screens/ScreenReaders.h"
 #include "ui/DialogBox.h"
 #include "ui/Toast.h"
 #include "ui/UIButtonExtension.h"
@@ -47,6 +48,7 @@ void ClientApp::RegisterResourceReaders() {
   RegisterUIButtonExtensionReader();
   RegisterToastReader();
   RegisterDialogBoxReader();
+  RegisterScreenReaders();
   engine::RegisterPictureDecoders();
   engine::RegisterClipDecoders();
 }

@@ -1,0 +1,25 @@
+#include "screens/ScreenReaders.h"
+
+#include <memory>
+
+#include "engine/resources/component_registry.h"
+#include "screens/map/UIMessagePopWindow.h"
+#include "screens/map/UINetLoaderWindow.h"
+#include "ui/UIComponentReaders.h"
+
+void RegisterScreenReaders() {
+  engine::ComponentRegistry& registry = engine::ComponentRegistry::Instance();
+  registry.RegisterComponent<UINetLoaderWindow>(
+      "UINetLoaderWindow", [](engine::AuthoredFields& fields) {
+        auto window = std::make_unique<UINetLoaderWindow>();
+        ReadWindowFields(*window, fields);
+        return window;
+      });
+  registry.RegisterComponent<UIMessagePopWindow>(
+      "UIMessagePopWindow", [](engine::AuthoredFields& fields) {
+        auto window = std::make_unique<UIMessagePopWindow>();
+        ReadWindowFields(*window, fields);
+        fields.Reference<engine::Text>("text", window->text);
+        return window;
+      });
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+// Registers the screens' window classes with the ComponentRegistry, beside the fields every
+// window reads (see ReadWindowFields):
+//   UINetLoaderWindow   no fields of its own
+//   UIMessagePopWindow  text (object path to a Text)
+void RegisterScreenReaders();
