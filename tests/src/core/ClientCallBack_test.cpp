@@ -38,6 +38,7 @@ class JournalWindow : public engine::Cloneable<JournalWindow, WWindow> {
  public:
   inline static std::vector<std::string>* s_journal = nullptr;
 
+  using WWindow::Show;
   void Show(std::any param) override {
     std::string text = "none";
     if (const bool* flag = std::any_cast<bool>(&param)) text = *flag ? "true" : "false";
