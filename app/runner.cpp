@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/host/sample_host.h"
 #include "app/main_scene.h"
 #include "engine/audio/audio_output.h"
 #include "engine/platform/host_bridge.h"
-#include "engine/platform/in_process_host.h"
 #include "engine/platform/java_vm.h"
 #include "engine/platform/jni_host_bridge.h"
 #include "engine/platform/log.h"
@@ -87,16 +87,14 @@ std::optional<RunnerOptions> ParseOptions(int argc, char** argv) {
   return options;
 }
 
-// The host the module calls: the host's own Java class in a JVM, or by default an in-process
-// stand-in whose activity answers every call with empty text.
-std::shared_ptr<engine::HostBridge> MakeHost(const RunnerOptions& options) {
+// The host the module calls: the host's own Java class in a JVM, or by default the simulated host
+// with the sample reading service (`sampleHost` is then set).
+std::shared_ptr<engine::HostBridge> MakeHost(const RunnerOptions& options, engine::FrameLoop& loop,
+                                             std::unique_ptr<SampleHost>& sampleHost) {
   if (!options.jvmClassPath.empty())
     return std::make_shared<engine::JniHostBridge>(engine::StartJavaVm(options.jvmClassPath));
-  auto host = std::make_shared<engine::InProcessHost>();
-  auto activity = std::make_shared<engine::HostObject>();
-  activity->DefineMethod("receiveFromU3d", [](const std::string&) { return std::string(); });
-  host->SetStaticField("cn.tavrone.reader.MainActivity", "m_instance", activity);
-  return host;
+  sampleHost = std::make_unique<SampleHost>(options.assetsDir + "/sample-service", loop);
+  return sampleHost->simulator().bridge();
 }
 
 // What a windowed run shows the UI in and plays its sounds through.
@@ -142,6 +140,7 @@ int RunReadingMap(int argc, char** argv) {
   engine::RealClock clock;
   engine::FrameLoop loop(clock);
   std::unique_ptr<Desktop> desktop;
+  std::unique_ptr<SampleHost> sampleHost;
   try {
     if (!options->headless) desktop = std::make_unique<Desktop>(loop);
   } catch (const std::exception& e) {
@@ -149,7 +148,7 @@ int RunReadingMap(int argc, char** argv) {
     return 2;
   }
   try {
-    engine::SetHostBridge(MakeHost(*options));
+    engine::SetHostBridge(MakeHost(*options, loop, sampleHost));
     LoadMainScene(options->assetsDir);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "readingmap: %s\n", e.what());
@@ -159,11 +158,14 @@ int RunReadingMap(int argc, char** argv) {
   for (int frame = 0; options->frames < 0 || frame < options->frames; ++frame) {
     if (loop.quitRequested()) break;
     loop.Run(1);
+    // The first frame builds the managers; then the host opens the module.
+    if (frame == 0 && sampleHost) sampleHost->simulator().Send("ForceInit");
   }
   const bool saved = options->screenshot.empty() || SaveScreenshot(options->screenshot);
   loop.Quit();
   engine::Scene::Active().Clear();
   desktop.reset();
   engine::SetHostBridge(nullptr);
+  sampleHost.reset();
   return saved ? 0 : 1;
 }

@@ -60,6 +60,21 @@ TEST(RunnerTest, AHeadlessRunBuildsTheManagersInOrderAndQuitsCleanly) {
   EXPECT_FALSE(fs::exists(fs::path(data.path()) / "log" / "Exception.log"));
 }
 
+TEST(RunnerTest, TheSimulatedHostOpensTheModuleAgainstTheSampleService) {
+  TempDir data;
+  ASSERT_EQ(RunRunner("--headless --frames 90 --data-dir " + data.path()), 0);
+
+  std::vector<std::string> texts = LoggedTexts(fs::path(data.path()) / "log" / "Log.log");
+  const auto at = [&texts](const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) - texts.begin();
+  };
+  const auto opened = at(R"(ClientCallBack:{"funName":"ForceInit"})");
+  ASSERT_LT(opened, static_cast<std::ptrdiff_t>(texts.size()));
+  EXPECT_LT(opened, at("OnUnityInitComplete")) << "both replies came from the sample service";
+  EXPECT_LT(at("OnUnityInitComplete"), static_cast<std::ptrdiff_t>(texts.size()));
+  EXPECT_FALSE(fs::exists(fs::path(data.path()) / "log" / "Exception.log"));
+}
+
 TEST(RunnerTest, BadOptionsAreRefusedWithUsage) {
   EXPECT_EQ(RunRunner("--headless --frames many"), 2);
   EXPECT_EQ(RunRunner("--bogus"), 2);
