@@ -12,6 +12,7 @@
 #include "engine/resources/prefab_reader.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
+#include "support/authored_faults.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -83,15 +84,7 @@ const struct {
 };
 
 TEST_F(AudioPrefabReaderTest, ReportsFaultsWithTheirPlace) {
-  for (const auto& c : kFaults) {
-    SCOPED_TRACE(c.name);
-    try {
-      Read(c.json);
-      ADD_FAILURE() << "read";
-    } catch (const engine::FormatException& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
-  }
+  ExpectAuthoredFaults(kFaults, [&](const auto& json) { Read(json); });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/resources/prefab_reader.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/tween_set.h"
+#include "support/authored_faults.h"
 #include "tween_fixture.h"
 
 namespace {
@@ -117,15 +118,7 @@ const struct {
 };
 
 TEST_F(TweenPrefabReaderTest, ReportsFaultsWithTheirPlace) {
-  for (const auto& c : kFaults) {
-    SCOPED_TRACE(c.name);
-    try {
-      Read(c.json);
-      ADD_FAILURE() << "read";
-    } catch (const engine::FormatException& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
-  }
+  ExpectAuthoredFaults(kFaults, [&](const auto& json) { Read(json); });
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
+#include "support/authored_faults.h"
 #include "ui_test_scene.h"
 
 namespace {
@@ -94,15 +95,7 @@ const struct {
 };
 
 TEST_F(UiPrefabReadersTest, ReportsFaultsWithTheirPlace) {
-  for (const auto& c : kFaults) {
-    SCOPED_TRACE(c.name);
-    try {
-      Read(c.json);
-      ADD_FAILURE() << "read";
-    } catch (const engine::FormatException& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
-  }
+  ExpectAuthoredFaults(kFaults, [&](const auto& json) { Read(json); });
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
 #include "engine/widgets/animation_prefab_readers.h"
+#include "support/authored_faults.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
 
@@ -288,15 +289,7 @@ const struct {
 };
 
 TEST_F(SkeletonViewReaderTest, ReportsAuthoringFaultsWithTheirPlace) {
-  for (const auto& c : kFaults) {
-    SCOPED_TRACE(c.name);
-    try {
-      Read(c.json);
-      ADD_FAILURE() << "read";
-    } catch (const engine::FormatException& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
-  }
+  ExpectAuthoredFaults(kFaults, [&](const auto& json) { Read(json); });
 }
 
 }  // namespace
