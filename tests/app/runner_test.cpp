@@ -101,11 +101,15 @@ TEST(RunnerTest, WritesTheLastFrameAsAScreenshot) {
 
 TEST(RunnerTest, ASceneFileThatDoesNotReadStopsBeforeTheFirstFrame) {
   TempDir assets;
+  fs::copy(fs::path(READINGMAP_ASSETS_DIR) / "sample-service", assets.Child("sample-service"));
   assets.WriteFile("Scenes/Main.json", R"({"objects": [{"components": [{"type": "Nope"}]}]})");
-  EXPECT_EQ(RunRunner("--headless --frames 2 --data-dir " + assets.Child("data") + " --assets " +
-                      assets.path()),
-            2);
+  const std::string options =
+      "--headless --frames 2 --data-dir " + assets.Child("data") + " --assets " + assets.path();
+  EXPECT_EQ(RunRunner(options), 2);
   EXPECT_FALSE(fs::exists(fs::path(assets.Child("data")) / "log" / "Log.log"));
+
+  fs::remove_all(assets.Child("sample-service"));
+  EXPECT_EQ(RunRunner(options), 2) << "nor does a sample service without its data";
 }
 
 TEST(RunnerTest, RunsAgainstAHostClassInAJavaVm) {
