@@ -74,8 +74,8 @@ int RunSampleService(int argc, char** argv) {
   if (!options) return 2;
   try {
     SampleService service(*options);
-    std::printf("readingmap-service: serving %s (token %s)\n", service.baseUrl().c_str(),
-                service.token().c_str());
+    // The token stays out of the output: it is the requests' credential.
+    std::printf("readingmap-service: serving %s\n", service.baseUrl().c_str());
     std::fflush(stdout);
     boost::asio::io_context signals;
     boost::asio::signal_set stop(signals, SIGINT, SIGTERM);
