@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/resources/component_registry.h"
+#include "screens/map/UIBeginReadWindow.h"
 #include "screens/map/UIMessagePopWindow.h"
 #include "screens/map/UINetLoaderWindow.h"
 #include "ui/UIComponentReaders.h"
@@ -22,4 +23,5 @@ void RegisterScreenReaders() {
         fields.Reference<engine::Text>("text", window->text);
         return window;
       });
+  RegisterBeginReadWindowReaders();
 }

@@ -4,4 +4,5 @@
 // window reads (see ReadWindowFields):
 //   UINetLoaderWindow   no fields of its own
 //   UIMessagePopWindow  text (object path to a Text)
+// and the begin-read window with its book slots (see RegisterBeginReadWindowReaders).
 void RegisterScreenReaders();
