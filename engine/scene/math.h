@@ -193,4 +193,17 @@ struct Color32 {
   bool operator==(const Color32&) const = default;
 };
 
+// ---- axes ---------------------------------------------------------------------------------------
+
+// The coordinate along an axis of the plane: 0 is x, 1 is y.
+inline float& Along(Vector2& v, int axis) {
+  return axis == 0 ? v.x : v.y;
+}
+inline float Along(const Vector2& v, int axis) {
+  return axis == 0 ? v.x : v.y;
+}
+inline float Along(const Vector3& v, int axis) {
+  return axis == 0 ? v.x : v.y;
+}
+
 }  // namespace engine

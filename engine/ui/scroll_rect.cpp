@@ -17,14 +17,6 @@ namespace {
 constexpr float kOffsetTolerance = 0.001f;
 constexpr float kStoppedSpeed = 1;
 
-float& Along(Vector2& v, int axis) {
-  return axis == 0 ? v.x : v.y;
-}
-
-float Along(const Vector2& v, int axis) {
-  return axis == 0 ? v.x : v.y;
-}
-
 // How far an elastic content follows the pointer beyond the view's edge.
 float RubberDelta(float overStretching, float viewSize) {
   float damped = 1 - 1 / (std::fabs(overStretching) * 0.55f / viewSize + 1);

@@ -10,10 +10,6 @@
 namespace engine {
 namespace {
 
-float& Along(Vector2& v, int axis) {
-  return axis == 0 ? v.x : v.y;
-}
-
 RectTransform* ParentRectOf(const Ref<RectTransform>& child) {
   RectTransform* rectTransform = child.get();
   return rectTransform ? dynamic_cast<RectTransform*>(rectTransform->parent()) : nullptr;

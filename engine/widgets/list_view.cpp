@@ -27,18 +27,6 @@ constexpr int kRefreshPasses = 4;
 
 // ---- axis helpers -------------------------------------------------------------------------------
 
-float& Along(Vector2& v, int axis) {
-  return axis == 0 ? v.x : v.y;
-}
-
-float Along(const Vector2& v, int axis) {
-  return axis == 0 ? v.x : v.y;
-}
-
-float Along(const Vector3& v, int axis) {
-  return axis == 0 ? v.x : v.y;
-}
-
 int AxisOf(ListArrangement arrangement) {
   bool vertical =
       arrangement == ListArrangement::TopToBottom || arrangement == ListArrangement::BottomToTop;
