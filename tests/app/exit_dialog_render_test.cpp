@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -9,23 +7,15 @@
 #include "config/TextInfoConfig.h"
 #include "engine/platform/host_bridge.h"
 #include "engine/platform/in_process_host.h"
-#include "engine/render/image_compare.h"
-#include "engine/render/png_file.h"
 #include "engine/render/ui_renderer.h"
 #include "engine/scene/scene.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
+#include "support/reference_image.h"
 #include "ui/DialogBox.h"
 #include "ui/Toast.h"
 
 namespace {
-
-// Set to write the rendered frame as the new reference instead of comparing with it.
-constexpr const char* kRewriteVariable = "READINGMAP_REWRITE_REFERENCE_IMAGES";
-
-std::string ReferenceImage() {
-  return std::string(READINGMAP_FIXTURES_DIR) + "/render/exit_game_over_toast.png";
-}
 
 // The shipped scene and assets, started, with a host that answers every call with empty text.
 class ShippedSceneTest : public EngineTest {
@@ -61,15 +51,7 @@ TEST_F(ShippedSceneTest, TheExitDialogOverAToastLooksAsItShould) {
   // Stands for the map behind, so the dialog's shade shows.
   renderer.SetClearColor({0.85f, 0.9f, 0.8f, 1});
   renderer.Render();
-  if (std::getenv(kRewriteVariable) != nullptr) {
-    std::filesystem::create_directories(std::filesystem::path(ReferenceImage()).parent_path());
-    renderer.SavePng(ReferenceImage());
-    GTEST_SKIP() << "wrote " << ReferenceImage();
-  }
-  const engine::ImageComparison comparison =
-      engine::CompareImages(renderer.Capture(), engine::ReadPng(ReferenceImage()), 8);
-  EXPECT_TRUE(comparison.Within(0.002)) << comparison.Describe() << "\n(rerun with "
-                                        << kRewriteVariable << "=1 to accept a deliberate change)";
+  ExpectMatchesReference(renderer, "exit_game_over_toast.png");
   EXPECT_TRUE(log.texts(engine::LogType::Exception).empty());
 }
 

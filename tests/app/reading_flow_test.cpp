@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -11,11 +11,13 @@
 #include "app/main_scene.h"
 #include "engine/platform/application.h"
 #include "engine/platform/host_bridge.h"
+#include "engine/render/ui_renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/time/clock.h"
 #include "engine/time/frame_loop.h"
 #include "engine/time/time.h"
 #include "screens/map/UIBeginReadWindow.h"
+#include "support/reference_image.h"
 #include "ui/UIManager.h"
 #include "ui/WindowRoot.h"
 
@@ -52,6 +54,21 @@ class ReadingFlowTest : public testing::Test {
     return true;
   }
 
+  // Opens the module and the window of level 1; null when either did not come.
+  UIBeginReadWindow* OpenLevelOne() {
+    host.simulator().Send("ForceInit");
+    if (!FramesUntil([&] { return HostWasCalled("unity://method/OnUnityInitComplete"); }))
+      return nullptr;
+    return dynamic_cast<UIBeginReadWindow*>(
+        UIManager::Singleton()->ShowWindow("UIBeginReadWindow", std::int32_t(1)));
+  }
+
+  static bool CoverArrived(const engine::Ref<engine::Transform>& slot) {
+    auto* book = slot->gameObject().GetComponent<BookItem>();
+    return book && book->image && book->image->texture() &&
+           book->image->texture()->name() != BookItem::kLoadingSprite;
+  }
+
   bool HostWasCalled(const std::string& call) {
     const auto& calls = host.simulator().calls();
     return std::find(calls.begin(), calls.end(), call) != calls.end();
@@ -63,22 +80,32 @@ class ReadingFlowTest : public testing::Test {
 };
 
 TEST_F(ReadingFlowTest, ALevelOpensWithItsCoversAndHandsTheReadingToTheHost) {
-  host.simulator().Send("ForceInit");
-  ASSERT_TRUE(FramesUntil([&] { return HostWasCalled("unity://method/OnUnityInitComplete"); }));
-
-  auto* window = dynamic_cast<UIBeginReadWindow*>(
-      UIManager::Singleton()->ShowWindow("UIBeginReadWindow", std::int32_t(1)));
+  UIBeginReadWindow* window = OpenLevelOne();
   ASSERT_NE(window, nullptr);
   EXPECT_FALSE(window->bLock) << "the first level is open to a new reader";
   ASSERT_FALSE(window->books.empty());
-  ASSERT_TRUE(FramesUntil([&] {
-    auto* book = window->books[0]->gameObject().GetComponent<BookItem>();
-    return book && book->image && book->image->texture() &&
-           book->image->texture()->name() != BookItem::kLoadingSprite;
-  })) << "the first cover came from the service";
+  ASSERT_TRUE(FramesUntil([&] { return CoverArrived(window->books[0]); }))
+      << "the first cover came from the service";
 
   window->OnBeginClick();
   EXPECT_TRUE(HostWasCalled("unity://method/OnBeginRead?CategoryId=2&TaskID=1"));
+}
+
+TEST_F(ReadingFlowTest, TheFirstLevelLooksAsItShould) {
+  UIBeginReadWindow* window = OpenLevelOne();
+  ASSERT_NE(window, nullptr);
+  ASSERT_GE(window->books.size(), 2u);
+  const double shown = engine::Time::unscaledTimeAsDouble();
+  // Both covers, and the show tween over.
+  ASSERT_TRUE(FramesUntil([&] {
+    return CoverArrived(window->books[0]) && CoverArrived(window->books[1]) &&
+           engine::Time::unscaledTimeAsDouble() - shown > 0.5;
+  }));
+
+  engine::UiRenderer renderer;
+  renderer.SetClearColor({0.85f, 0.9f, 0.8f, 1});
+  renderer.Render();
+  ExpectMatchesReference(renderer, "begin_read_level_1.png");
 }
 
 }  // namespace
