@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/resources/component_registry.h"
+#include "screens/collection/UIBuyDetailWindow.h"
 #include "screens/map/UIBeginReadWindow.h"
 #include "screens/map/UIMessagePopWindow.h"
 #include "screens/map/UINetLoaderWindow.h"
@@ -24,4 +25,5 @@ void RegisterScreenReaders() {
         return window;
       });
   RegisterBeginReadWindowReaders();
+  RegisterBuyDetailWindowReaders();
 }

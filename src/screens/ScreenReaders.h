@@ -4,5 +4,6 @@
 // window reads (see ReadWindowFields):
 //   UINetLoaderWindow   no fields of its own
 //   UIMessagePopWindow  text (object path to a Text)
-// and the begin-read window with its book slots (see RegisterBeginReadWindowReaders).
+// and the begin-read window with its book slots and the course detail window (see
+// RegisterBeginReadWindowReaders, RegisterBuyDetailWindowReaders).
 void RegisterScreenReaders();

@@ -9,6 +9,8 @@
 
 #include "app/host/sample_host.h"
 #include "app/main_scene.h"
+#include "data/DataManager.h"
+#include "data/MapDataSetting.h"
 #include "engine/platform/application.h"
 #include "engine/platform/host_bridge.h"
 #include "engine/render/ui_renderer.h"
@@ -16,6 +18,7 @@
 #include "engine/time/clock.h"
 #include "engine/time/frame_loop.h"
 #include "engine/time/time.h"
+#include "screens/collection/UIBuyDetailWindow.h"
 #include "screens/map/UIBeginReadWindow.h"
 #include "support/reference_image.h"
 #include "ui/UIManager.h"
@@ -54,13 +57,19 @@ class ReadingFlowTest : public testing::Test {
     return true;
   }
 
-  // Opens the module and the window of level 1; null when either did not come.
-  UIBeginReadWindow* OpenLevelOne() {
+  // Opens the module and the window of the level; null when either did not come.
+  UIBeginReadWindow* OpenLevel(std::int32_t level) {
     host.simulator().Send("ForceInit");
     if (!FramesUntil([&] { return HostWasCalled("unity://method/OnUnityInitComplete"); }))
       return nullptr;
     return dynamic_cast<UIBeginReadWindow*>(
-        UIManager::Singleton()->ShowWindow("UIBeginReadWindow", std::int32_t(1)));
+        UIManager::Singleton()->ShowWindow("UIBeginReadWindow", level));
+  }
+
+  static std::string MapLock() {
+    std::shared_ptr<MapDataSetting> setting = DataManager::Singleton()->GetData<MapDataSetting>();
+    if (!setting || !setting->mapData() || !setting->mapData()->data) return "";
+    return setting->mapData()->data->mapLock.value_or("");
   }
 
   static bool CoverArrived(const engine::Ref<engine::Transform>& slot) {
@@ -80,7 +89,7 @@ class ReadingFlowTest : public testing::Test {
 };
 
 TEST_F(ReadingFlowTest, ALevelOpensWithItsCoversAndHandsTheReadingToTheHost) {
-  UIBeginReadWindow* window = OpenLevelOne();
+  UIBeginReadWindow* window = OpenLevel(1);
   ASSERT_NE(window, nullptr);
   EXPECT_FALSE(window->bLock) << "the first level is open to a new reader";
   ASSERT_FALSE(window->books.empty());
@@ -91,8 +100,30 @@ TEST_F(ReadingFlowTest, ALevelOpensWithItsCoversAndHandsTheReadingToTheHost) {
   EXPECT_TRUE(HostWasCalled("unity://method/OnBeginRead?CategoryId=2&TaskID=1"));
 }
 
+TEST_F(ReadingFlowTest, ACourseLockedLevelLeadsToThePurchaseWhichOpensTheMap) {
+  UIBeginReadWindow* level = OpenLevel(2);
+  ASSERT_NE(level, nullptr);
+  EXPECT_TRUE(level->bMapLock) << "a new reader has not bought the course";
+  EXPECT_EQ(MapLock(), "1");
+
+  level->OnBeginClick();
+  auto* course = UIManager::Singleton()->GetWindow<UIBuyDetailWindow>("UIBuyDetailWindow", false);
+  ASSERT_NE(course, nullptr) << "the course window is shown";
+  course->OnBuyClick();
+  EXPECT_TRUE(
+      HostWasCalled("unity://method/OnBuy?CategoryId=2&ProductId=readingmap.course.full&Price=30"));
+
+  ASSERT_TRUE(FramesUntil([] { return MapLock() == "0"; }))
+      << "the host reported the purchase and the map was fetched again";
+  level = dynamic_cast<UIBeginReadWindow*>(
+      UIManager::Singleton()->ShowWindow("UIBeginReadWindow", std::int32_t(2)));
+  ASSERT_NE(level, nullptr);
+  EXPECT_FALSE(level->bMapLock);
+  EXPECT_TRUE(level->bLock) << "level 2 still waits for level 1 to be read";
+}
+
 TEST_F(ReadingFlowTest, TheFirstLevelLooksAsItShould) {
-  UIBeginReadWindow* window = OpenLevelOne();
+  UIBeginReadWindow* window = OpenLevel(1);
   ASSERT_NE(window, nullptr);
   ASSERT_GE(window->books.size(), 2u);
   const double shown = engine::Time::unscaledTimeAsDouble();
