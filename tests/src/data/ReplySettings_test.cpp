@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "../net/ReplyCaseNames.h"
 #include "data/BagDataSetting.h"
 #include "data/DataBase.h"
 #include "data/MapDataSetting.h"
@@ -47,15 +48,7 @@ class ReplySettingTest : public testing::Test {
 };
 
 using Cases = testing::Types<MapCase, AbilityCase, BagCase>;
-// Named after the setting's reply class: "MapData" and so on.
-struct CaseNames {
-  template <class Case>
-  static std::string GetName(int) {
-    const std::string fullName(Case::Reply::FullName);
-    return fullName.substr(fullName.find('.') + 1);
-  }
-};
-TYPED_TEST_SUITE(ReplySettingTest, Cases, CaseNames);
+TYPED_TEST_SUITE(ReplySettingTest, Cases, ReplyCaseNames);
 
 TYPED_TEST(ReplySettingTest, StartsWithAnEmptyReplyAndIsNeverSaved) {
   EXPECT_TRUE(this->IsEmpty(TypeParam::ReplyOf(this->setting)));

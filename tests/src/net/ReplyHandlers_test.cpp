@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ReplyCaseNames.h"
 #include "data/BagDataSetting.h"
 #include "data/DataManager.h"
 #include "data/MapDataSetting.h"
@@ -89,15 +90,7 @@ class EachReplyHandlerTest : public ReplyHandlerTest {
 };
 
 using Cases = testing::Types<MapCase, AbilityCase, BagCase>;
-// Named after the reply class: "MapData" and so on.
-struct CaseNames {
-  template <class Case>
-  static std::string GetName(int) {
-    const std::string fullName(Case::Reply::FullName);
-    return fullName.substr(fullName.find('.') + 1);
-  }
-};
-TYPED_TEST_SUITE(EachReplyHandlerTest, Cases, CaseNames);
+TYPED_TEST_SUITE(EachReplyHandlerTest, Cases, ReplyCaseNames);
 
 TYPED_TEST(EachReplyHandlerTest, AcceptedReplyReplacesTheStoredOne) {
   const std::any first = this->Converted(R"({"code":"99999","msg":"","data":{},"extra":1})");
