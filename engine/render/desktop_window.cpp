@@ -62,6 +62,8 @@ struct DesktopWindow::State {
   int textureHeight = 0;
   FrameLoop* loop = nullptr;
   HookId hook;
+  // The last frame's pixels, kept so a frame reuses the buffer.
+  PixelData picture;
 
   ~State() {
     if (texture) SDL_DestroyTexture(texture);
@@ -127,7 +129,8 @@ void DesktopWindow::Detach() {
 }
 
 void DesktopWindow::Present(const UiRenderer& renderer) {
-  const PixelData picture = renderer.Capture();
+  PixelData& picture = state_->picture;
+  renderer.CaptureInto(picture);
   SDL_SetRenderDrawColor(state_->renderer, 0, 0, 0, 255);
   SDL_RenderClear(state_->renderer);
   if (state_->EnsureTexture(picture.width, picture.height)) {

@@ -91,14 +91,21 @@ void RenderSurface::ForgetReleasedPictures() {
 }
 
 PixelData RenderSurface::Capture() {
+  PixelData captured;
+  CaptureInto(captured);
+  return captured;
+}
+
+void RenderSurface::CaptureInto(PixelData& captured) {
   Flush();
-  PixelData captured{width_, height_, std::vector<std::uint8_t>(std::size_t(width_) * height_ * 4)};
+  captured.width = width_;
+  captured.height = height_;
+  captured.rgba.resize(std::size_t(width_) * height_ * 4);
   const auto* rows = static_cast<const std::uint8_t*>(surface_->pixels);
   std::size_t rowBytes = std::size_t(width_) * 4;
   for (int y = 0; y < height_; ++y) {
     std::memcpy(&captured.rgba[y * rowBytes], rows + std::size_t(y) * surface_->pitch, rowBytes);
   }
-  return captured;
 }
 
 Color32 RenderSurface::PixelAt(int x, int y) {

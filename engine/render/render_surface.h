@@ -55,6 +55,8 @@ class RenderSurface {
 
   // The pixels as drawn so far, rows from the top.
   PixelData Capture();
+  // The same into `captured`, reusing its buffer.
+  void CaptureInto(PixelData& captured);
   // (x, y) from the top-left corner; transparent black outside the surface.
   Color32 PixelAt(int x, int y);
 

@@ -70,6 +70,10 @@ PixelData UiRenderer::Capture() const {
   return state_->surface->Capture();
 }
 
+void UiRenderer::CaptureInto(PixelData& captured) const {
+  state_->surface->CaptureInto(captured);
+}
+
 void UiRenderer::SavePng(const std::string& path) const {
   WritePng(Capture(), path);
 }

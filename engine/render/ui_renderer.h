@@ -41,6 +41,8 @@ class UiRenderer {
   Color32 PixelAt(int x, int y) const;
   // The surface as last drawn, rows from the top.
   PixelData Capture() const;
+  // The same into `captured`, reusing its buffer (for a caller that takes every frame).
+  void CaptureInto(PixelData& captured) const;
   // Writes the surface as drawn to a PNG file. Throws IOException.
   void SavePng(const std::string& path) const;
 
