@@ -374,8 +374,14 @@ void ListView::Relayout() {
 void ListView::Refresh() {
   if (!initialised_ || refreshing_ || !content() || !viewport()) return;
   refreshing_ = true;
-  std::vector<ListItem*> before = shownItems();
-  int anchor = before.empty() ? -1 : before.front()->index();
+  // Walked without a copy: this runs every frame.
+  int anchor = -1;
+  for (const Ref<ListItem>& shown : shown_) {
+    if (ListItem* item = shown.get()) {
+      anchor = item->index();
+      break;
+    }
+  }
   float anchorStart = anchor >= 0 ? starts_[static_cast<std::size_t>(anchor)] : 0;
   for (int pass = 0; pass < kRefreshPasses; ++pass) {
     bool resized = FillView();
@@ -474,7 +480,9 @@ void ListView::UpdateSnapNearest() {
   float centre = ScrollPosition() + ViewLength() / 2;
   int nearest = -1;
   float best = std::numeric_limits<float>::max();
-  for (ListItem* item : shownItems()) {
+  for (const Ref<ListItem>& shown : shown_) {
+    ListItem* item = shown.get();
+    if (!item) continue;
     auto at = static_cast<std::size_t>(item->index());
     float distance = std::fabs(starts_[at] + sizes_[at] / 2 - centre);
     if (distance < best) {
