@@ -1,6 +1,6 @@
 #pragma once
 
-// Sections: formats and limits · header · decoding · resizing · asset decoders.
+// Sections: formats and limits · header · decoding · resizing · sprite border · asset decoders.
 
 #include <cstddef>
 #include <cstdint>
@@ -51,10 +51,22 @@ PixelData DecodePicture(std::span<const std::uint8_t> bytes, std::string_view so
 // empty picture of that size (0 for a negative one); an empty source gives transparent black.
 PixelData ResizeBilinear(const PixelData& picture, int width, int height);
 
+// ---- sprite border -----------------------------------------------------------------------------
+
+// The PNG tEXt keyword under which a sliced sprite's border travels: "LEFT BOTTOM RIGHT TOP", in
+// pixels (written by the art pipeline from the picture's source).
+inline constexpr std::string_view kSpriteBorderKeyword = "SpriteBorder";
+
+// The border a picture of width x height carries as text. Throws FormatException, naming `source`,
+// for anything but four finite non-negative numbers whose opposite edges fit in the picture
+// (left + right at most the width, bottom + top at most the height).
+SpriteBorder ParseSpriteBorder(std::string_view text, int width, int height,
+                               std::string_view source);
+
 // ---- asset decoders -----------------------------------------------------------------------------
 
 // Registers sprites and textures from "png", "jpg" and "jpeg" files with AssetDecoders, with the
-// default limits.
+// default limits. A PNG sprite takes the border its kSpriteBorderKeyword text names.
 void RegisterPictureDecoders();
 
 }  // namespace engine
