@@ -3,8 +3,11 @@
 #include <memory>
 
 #include "engine/resources/component_registry.h"
+#include "screens/collection/UIBagWindow.h"
 #include "screens/collection/UIBuyDetailWindow.h"
+#include "screens/collection/UIUserAbilityWindow.h"
 #include "screens/map/UIBeginReadWindow.h"
+#include "screens/map/UIGetAwardWindow.h"
 #include "screens/map/UIMessagePopWindow.h"
 #include "screens/map/UINetLoaderWindow.h"
 #include "ui/UIComponentReaders.h"
@@ -26,4 +29,7 @@ void RegisterScreenReaders() {
       });
   RegisterBeginReadWindowReaders();
   RegisterBuyDetailWindowReaders();
+  RegisterGetAwardWindowReaders();
+  RegisterBagWindowReaders();
+  RegisterUserAbilityWindowReaders();
 }

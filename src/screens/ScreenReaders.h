@@ -4,6 +4,8 @@
 // window reads (see ReadWindowFields):
 //   UINetLoaderWindow   no fields of its own
 //   UIMessagePopWindow  text (object path to a Text)
-// and the begin-read window with its book slots and the course detail window (see
-// RegisterBeginReadWindowReaders, RegisterBuyDetailWindowReaders).
+// and the begin-read window with its book slots, the course detail window, the award list, the
+// bag with its pages and the ability report (see RegisterBeginReadWindowReaders,
+// RegisterBuyDetailWindowReaders, RegisterGetAwardWindowReaders, RegisterBagWindowReaders,
+// RegisterUserAbilityWindowReaders).
 void RegisterScreenReaders();
