@@ -166,12 +166,14 @@ TEST_F(BagWindowTest, ItemsOfLevelsNotReachedShowGreyedLockedAndUnnamed) {
   EXPECT_EQ(won.mName->text(), "道具102");
   EXPECT_FALSE(won.mSpIcon->gameObject().activeSelf());
   EXPECT_TRUE(locked.mLock->gameObject().activeSelf());
+  ASSERT_TRUE(locked.mIcon->material());
   EXPECT_EQ(locked.mIcon->material(), RMaterial::Singleton()->Load("singlecolor"));
   EXPECT_EQ(locked.mName->text(), Label(TEXT_TYPE::TEXT_INFO_UNKNOW_0_TEXT));
   EXPECT_TRUE(locked.mSpIcon->gameObject().activeSelf()) << "item 103 is wearable";
 
   Tap(locked);
   EXPECT_EQ(window->itemName->text(), Label(TEXT_TYPE::TEXT_INFO_UNKNOW_0_TEXT));
+  ASSERT_TRUE(window->itemImage->material());
   EXPECT_EQ(window->itemImage->material(), RMaterial::Singleton()->Load("singlecolor1"));
   const std::string condition =
       Label(TEXT_TYPE::TEXT_INFO_ITEM_GET_LEVEL) +
