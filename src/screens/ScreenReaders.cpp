@@ -6,6 +6,7 @@
 #include "screens/collection/UIBagWindow.h"
 #include "screens/collection/UIBuyDetailWindow.h"
 #include "screens/collection/UIUserAbilityWindow.h"
+#include "screens/map/UIAwardAnimationWindow.h"
 #include "screens/map/UIBeginReadWindow.h"
 #include "screens/map/UIGetAwardWindow.h"
 #include "screens/map/UIMessagePopWindow.h"
@@ -30,6 +31,7 @@ void RegisterScreenReaders() {
   RegisterBeginReadWindowReaders();
   RegisterBuyDetailWindowReaders();
   RegisterGetAwardWindowReaders();
+  RegisterAwardAnimationWindowReaders();
   RegisterBagWindowReaders();
   RegisterUserAbilityWindowReaders();
 }
