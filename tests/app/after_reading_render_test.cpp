@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/main_scene.h"
+#include "core/Global.h"
 #include "data/BagDataSetting.h"
 #include "data/DataManager.h"
 #include "data/MapDataSetting.h"
@@ -105,6 +106,8 @@ class AfterReadingRenderTest : public EngineTest {
     LoadMainScene(READINGMAP_ASSETS_DIR);
     StepFrames(2, 0.02);
     StoreJourney(8);
+    // The same spoken lines every run.
+    Global::Srand() = Random(8);
   }
 
   void TearDown() override {
