@@ -64,7 +64,7 @@ void StoreJourney(int current) {
     item.itemId = id;
     item.taskId = std::to_string(level);
     item.itemName = names[static_cast<std::size_t>(level - 1)];
-    item.itemNote = "读完第" + std::to_string(level) + "关得到的宝贝。";
+    item.itemNote = "读完第" + std::to_string(level) + "关的奖励";
     item.isWear = Wearable(level) ? "1" : "0";
     bagData.map->push_back(item);
     MessageData::MapDataJsonTypes::Map mapLevel;
