@@ -180,6 +180,10 @@ std::unique_ptr<SkeletonView> ReadSkeletonView(AuthoredFields& fields) {
   view->SetColor(fields.Colour("color", Color::white()));
   view->SetRaycastTarget(fields.Bool("raycastTarget", false));
   view->SetMaterial(fields.LoadedAsset<Material>("material", AssetKind::Material));
+  view->SetSkeleton(fields.LoadedAsset<Skeleton>("skeleton", AssetKind::Skeleton));
+  if (view->skeleton() && fields.Raw("animations")) {
+    fields.Fail("animations", "a view with a skeleton takes its animations from it");
+  }
   for (auto& [name, duration] : fields.NamedFloats("animations")) {
     if (duration < 0) {
       ThrowAuthoredError(fields.source(), fields.PointerOf("animations") + "/" + name,
@@ -201,6 +205,8 @@ void RegisterAnimationPrefabReaders() {
   ComponentRegistry& registry = ComponentRegistry::Instance();
   registry.RegisterComponent<Animator>("Animator", &ReadAnimator);
   registry.RegisterComponent<SkeletonView>("SkeletonView", &ReadSkeletonView);
+  // The views' skeletons load with them.
+  RegisterSkeletonDecoder();
 }
 
 }  // namespace engine
