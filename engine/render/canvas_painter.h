@@ -17,6 +17,7 @@ class Material;
 class Outline;
 class RawImage;
 class RectTransform;
+class SkeletonView;
 class Text;
 
 // Draws one root canvas onto a surface (see UiRenderer for what is drawn and how).
@@ -52,8 +53,11 @@ class CanvasPainter {
   // hide it.
   void CollectPasses(const Graphic& graphic, const RectTransform& rect);
   void PaintImage(const Image& image, const RectTransform& rect, Passes passes);
+  // One whose rectangle is turned on the surface, drawn as quads.
+  void PaintTurnedImage(const Image& image, const RectTransform& rect, Passes passes);
   void PaintRawImage(const RawImage& image, const RectTransform& rect, Passes passes);
   void PaintText(const Text& text, const RectTransform& rect, Passes passes);
+  void PaintSkeletonView(const SkeletonView& view, const RectTransform& rect, Passes passes);
 
   // The pixels whose centres lie in the rectangle's bounds on the surface.
   PixelRect PixelsOf(const RectTransform& rect) const;
