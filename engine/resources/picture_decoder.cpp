@@ -14,7 +14,6 @@
 #include <string>
 
 #include "engine/platform/exceptions.h"
-#include "engine/resources/asset_decoders.h"
 
 namespace engine {
 namespace {
@@ -237,23 +236,6 @@ PixelData ResizeBilinear(const PixelData& picture, int width, int height) {
     }
   }
   return resized;
-}
-
-void RegisterPictureDecoders() {
-  for (const char* extension : {"png", "jpg", "jpeg"}) {
-    AssetDecoders::Instance().Register(
-        AssetKind::Sprite, extension,
-        [](std::span<const std::uint8_t> bytes, std::string_view source) {
-          return std::make_unique<Sprite>(
-              std::make_shared<const PixelData>(DecodePicture(bytes, source)));
-        });
-    AssetDecoders::Instance().Register(
-        AssetKind::Texture, extension,
-        [](std::span<const std::uint8_t> bytes, std::string_view source) {
-          return std::make_unique<Texture>(
-              std::make_shared<const PixelData>(DecodePicture(bytes, source)));
-        });
-  }
 }
 
 }  // namespace engine

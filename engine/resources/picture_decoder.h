@@ -1,13 +1,13 @@
 #pragma once
 
-// Sections: formats and limits · header · decoding · resizing · asset decoders.
+// Sections: formats and limits · header · decoding · resizing.
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
-#include "engine/ui/texture.h"
+#include "engine/resources/pixel_data.h"
 
 namespace engine {
 
@@ -50,11 +50,5 @@ PixelData DecodePicture(std::span<const std::uint8_t> bytes, std::string_view so
 // Bilinear, with pixel centres aligned and edges clamped. A width or height of 0 or less gives an
 // empty picture of that size (0 for a negative one); an empty source gives transparent black.
 PixelData ResizeBilinear(const PixelData& picture, int width, int height);
-
-// ---- asset decoders -----------------------------------------------------------------------------
-
-// Registers sprites and textures from "png", "jpg" and "jpeg" files with AssetDecoders, with the
-// default limits.
-void RegisterPictureDecoders();
 
 }  // namespace engine

@@ -1,25 +1,16 @@
 #pragma once
 
-// Sections: PixelData · Texture · Sprite.
+// Sections: Texture · Sprite · decoders.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/resources/asset.h"
+#include "engine/resources/pixel_data.h"
 #include "engine/ui/rect.h"
 
 namespace engine {
-
-// ---- PixelData ----------------------------------------------------------------------------------
-
-// RGBA8 pixels, rows from the top; rgba holds width * height * 4 bytes. Shared by the textures
-// and sprites made from it and never changed once shared.
-struct PixelData {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgba;
-};
 
 // ---- Texture ------------------------------------------------------------------------------------
 
@@ -64,5 +55,11 @@ class Sprite : public CloneableAsset<Sprite> {
   Rect rect_;
   SpriteBorder border_;
 };
+
+// ---- decoders -----------------------------------------------------------------------------------
+
+// Registers sprites and textures from "png", "jpg" and "jpeg" files with AssetDecoders, decoded
+// by DecodePicture with the default limits.
+void RegisterPictureDecoders();
 
 }  // namespace engine
