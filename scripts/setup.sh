@@ -16,6 +16,7 @@ packages=(
   libfreetype-dev fonts-wqy-microhei
   libsdl2-dev libsdl2-image-dev libsndfile1-dev
   libsdl2-ttf-dev
+  librsvg2-bin zlib1g-dev
 )
 read -r -a extra <<<"${READINGMAP_EXTRA_PACKAGES:-}"
 packages+=("${extra[@]}")

@@ -1,11 +1,14 @@
 #include "engine/ui/texture.h"
 
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "engine/resources/asset_decoders.h"
 #include "engine/resources/picture_decoder.h"
+#include "engine/resources/png_text.h"
 
 namespace engine {
 namespace {
@@ -13,6 +16,19 @@ namespace {
 Rect WholePicture(const std::shared_ptr<const PixelData>& pixels) {
   if (!pixels) return {};
   return {0, 0, static_cast<float>(pixels->width), static_cast<float>(pixels->height)};
+}
+
+// A PNG's sprite carries its border as text; other sprites have none.
+std::unique_ptr<Sprite> DecodeSprite(std::span<const std::uint8_t> bytes, std::string_view source) {
+  auto pixels = std::make_shared<const PixelData>(DecodePicture(bytes, source));
+  if (ReadPictureHeader(bytes, source).format != PictureFormat::Png) {
+    return std::make_unique<Sprite>(std::move(pixels));
+  }
+  std::optional<std::string> border = FindPngText(bytes, kSpriteBorderKeyword, source);
+  if (!border) return std::make_unique<Sprite>(std::move(pixels));
+  const SpriteBorder edges = ParseSpriteBorder(*border, pixels->width, pixels->height, source);
+  const Rect whole = WholePicture(pixels);
+  return std::make_unique<Sprite>(std::move(pixels), whole, edges);
 }
 
 }  // namespace
@@ -25,12 +41,7 @@ Sprite::Sprite(std::shared_ptr<const PixelData> pixels, Rect rect, SpriteBorder 
 
 void RegisterPictureDecoders() {
   for (const char* extension : {"png", "jpg", "jpeg"}) {
-    AssetDecoders::Instance().Register(
-        AssetKind::Sprite, extension,
-        [](std::span<const std::uint8_t> bytes, std::string_view source) {
-          return std::make_unique<Sprite>(
-              std::make_shared<const PixelData>(DecodePicture(bytes, source)));
-        });
+    AssetDecoders::Instance().Register(AssetKind::Sprite, extension, &DecodeSprite);
     AssetDecoders::Instance().Register(
         AssetKind::Texture, extension,
         [](std::span<const std::uint8_t> bytes, std::string_view source) {

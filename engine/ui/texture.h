@@ -8,6 +8,7 @@
 
 #include "engine/resources/asset.h"
 #include "engine/resources/pixel_data.h"
+#include "engine/resources/sprite_border.h"
 #include "engine/ui/rect.h"
 
 namespace engine {
@@ -30,14 +31,6 @@ class Texture : public CloneableAsset<Texture> {
 
 // ---- Sprite -------------------------------------------------------------------------------------
 
-// Widths of a sprite's edges that a sliced image keeps unstretched, in pixels.
-struct SpriteBorder {
-  float left = 0;
-  float bottom = 0;
-  float right = 0;
-  float top = 0;
-};
-
 // A region of a picture, drawn by an image.
 class Sprite : public CloneableAsset<Sprite> {
  public:
@@ -59,7 +52,8 @@ class Sprite : public CloneableAsset<Sprite> {
 // ---- decoders -----------------------------------------------------------------------------------
 
 // Registers sprites and textures from "png", "jpg" and "jpeg" files with AssetDecoders, decoded
-// by DecodePicture with the default limits.
+// by DecodePicture with the default limits. A PNG sprite takes the border its
+// kSpriteBorderKeyword text names.
 void RegisterPictureDecoders();
 
 }  // namespace engine
