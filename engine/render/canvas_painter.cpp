@@ -11,7 +11,6 @@
 
 #include "engine/render/glyph_cache.h"
 #include "engine/render/render_surface.h"
-#include "engine/render/skeleton_painter.h"
 #include "engine/render/ui_renderer.h"
 #include "engine/resources/material.h"
 #include "engine/resources/shader.h"
@@ -350,8 +349,8 @@ void CanvasPainter::PaintSkeletonView(const SkeletonView& view, const RectTransf
                                       Passes passes) {
   Color vertex = view.color() * view.tint();
   for (const Pass& pass : passes) {
-    PaintSkeleton(surface_, view, rect, pass.style(), pass.ColorFor(vertex),
-                  {static_cast<float>(pass.dx), static_cast<float>(pass.dy)});
+    skeletons_.Paint(view, rect, pass.style(), pass.ColorFor(vertex),
+                     {static_cast<float>(pass.dx), static_cast<float>(pass.dy)});
   }
 }
 

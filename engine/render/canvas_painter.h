@@ -5,6 +5,7 @@
 
 #include "engine/render/pixel_rect.h"
 #include "engine/render/render_surface.h"
+#include "engine/render/skeleton_painter.h"
 
 namespace engine {
 
@@ -24,7 +25,8 @@ class Text;
 class CanvasPainter {
  public:
   // Both must outlive the painter.
-  CanvasPainter(RenderSurface& surface, GlyphCache& glyphs) : surface_(surface), glyphs_(glyphs) {}
+  CanvasPainter(RenderSurface& surface, GlyphCache& glyphs)
+      : surface_(surface), glyphs_(glyphs), skeletons_(surface) {}
 
   void Paint(const Canvas& canvas);
 
@@ -64,6 +66,7 @@ class CanvasPainter {
 
   RenderSurface& surface_;
   GlyphCache& glyphs_;
+  SkeletonPainter skeletons_;
   // Those of the graphic being painted; kept to reuse its storage.
   std::vector<Pass> passes_;
 };

@@ -1,7 +1,6 @@
 #include "engine/render/skeleton_painter.h"
 
 #include <cmath>
-#include <optional>
 #include <vector>
 
 #include "engine/ui/rect_transform.h"
@@ -35,28 +34,27 @@ SurfaceQuad QuadOf(const SkeletonAttachment& attachment, const Affine2& bone,
 
 }  // namespace
 
-void PaintSkeleton(RenderSurface& surface, const SkeletonView& view, const RectTransform& rect,
-                   PictureStyle style, Color32 color, Vector2 offset) {
-  std::optional<SkeletonPose> pose = view.CurrentPose();
-  if (!pose) return;
+void SkeletonPainter::Paint(const SkeletonView& view, const RectTransform& rect, PictureStyle style,
+                            Color32 color, Vector2 offset) {
+  if (!view.PoseInto(pose_)) return;
   const Skeleton& skeleton = *view.skeleton();
-  const std::vector<Affine2> bones = pose->WorldTransforms();
-  const auto surfaceHeight = static_cast<float>(surface.height());
+  pose_.WorldTransformsInto(bones_);
+  const auto surfaceHeight = static_cast<float>(surface_.height());
   for (std::size_t i = 0; i < skeleton.slots().size(); ++i) {
-    const int shown = pose->attachments()[i];
+    const int shown = pose_.attachments()[i];
     if (shown < 0) continue;
     const SkeletonAttachment& attachment = skeleton.attachments()[shown];
     SurfaceQuad quad =
-        QuadOf(attachment, bones[skeleton.slots()[i].bone], rect, surfaceHeight, offset);
+        QuadOf(attachment, bones_[skeleton.slots()[i].bone], rect, surfaceHeight, offset);
     const Sprite* sprite = attachment.sprite.get();
     if (!sprite || !sprite->pixels()) {
-      surface.FillQuad(quad, color);
+      surface_.FillQuad(quad, color);
       continue;
     }
     const Rect& region = sprite->rect();
     PixelRect source = PixelRect::Edges(Round(region.xMin()), Round(region.yMin()),
                                         Round(region.xMax()), Round(region.yMax()));
-    surface.DrawPictureQuad(sprite->pixels(), style, source, quad, color);
+    surface_.DrawPictureQuad(sprite->pixels(), style, source, quad, color);
   }
 }
 

@@ -247,21 +247,24 @@ Vector2 Affine2::Apply(Vector2 point) const {
   return {a * point.x + b * point.y + tx, c * point.x + d * point.y + ty};
 }
 
-SkeletonPose::SkeletonPose(const Skeleton& skeleton) : skeleton_(&skeleton) {
-  Reset();
-}
-
-void SkeletonPose::Reset() {
-  bones_ = skeleton_->bones();
-  attachments_.clear();
-  for (const SkeletonSlot& slot : skeleton_->slots()) attachments_.push_back(slot.attachment);
+void SkeletonPose::Reset(const Skeleton& skeleton) {
+  skeleton_ = &skeleton;
+  bones_.resize(skeleton.bones().size());
+  for (std::size_t i = 0; i < bones_.size(); ++i) {
+    const SkeletonBone& setup = skeleton.bones()[i];
+    bones_[i] = {setup.x, setup.y, setup.rotation, setup.scaleX, setup.scaleY};
+  }
+  attachments_.resize(skeleton.slots().size());
+  for (std::size_t i = 0; i < attachments_.size(); ++i) {
+    attachments_[i] = skeleton.slots()[i].attachment;
+  }
 }
 
 void SkeletonPose::Apply(const SkeletonClip& clip, float time) {
   const std::vector<SkeletonBone>& setup = skeleton_->bones();
   for (const BoneTimeline& timeline : clip.bones) {
     const SkeletonBone& from = setup[timeline.bone];
-    SkeletonBone& bone = bones_[timeline.bone];
+    BonePose& bone = bones_[timeline.bone];
     if (!timeline.rotate.empty()) {
       bone.rotation = from.rotation + SampleKeyframes(timeline.rotate, time);
     }
@@ -283,14 +286,14 @@ void SkeletonPose::Apply(const SkeletonClip& clip, float time) {
   }
 }
 
-std::vector<Affine2> SkeletonPose::WorldTransforms() const {
-  std::vector<Affine2> world(bones_.size());
+void SkeletonPose::WorldTransformsInto(std::vector<Affine2>& world) const {
+  world.resize(bones_.size());
   for (int index : skeleton_->boneOrder()) {
-    const SkeletonBone& bone = bones_[index];
+    const BonePose& bone = bones_[index];
+    const int parent = skeleton_->bones()[index].parent;
     Affine2 local = Affine2::Pose(bone.x, bone.y, bone.rotation, bone.scaleX, bone.scaleY);
-    world[index] = bone.parent < 0 ? local : world[bone.parent] * local;
+    world[index] = parent < 0 ? local : world[parent] * local;
   }
-  return world;
 }
 
 // ---- decoder ------------------------------------------------------------------------------------

@@ -122,25 +122,37 @@ struct Affine2 {
   Vector2 Apply(Vector2 point) const;
 };
 
-// Every bone's local pose and every slot's attachment at one moment.
+// A bone's place in its parent's space at one moment.
+struct BonePose {
+  float x = 0;
+  float y = 0;
+  float rotation = 0;
+  float scaleX = 1;
+  float scaleY = 1;
+};
+
+// Every bone's local pose and every slot's attachment at one moment. Reset and the transforms
+// reuse their storage, so posing every frame allocates nothing once the sizes are reached.
 class SkeletonPose {
  public:
-  explicit SkeletonPose(const Skeleton& skeleton);
+  SkeletonPose() = default;
+  explicit SkeletonPose(const Skeleton& skeleton) { Reset(skeleton); }
 
-  // Back to the setup pose.
-  void Reset();
-  // The clip at `time` seconds, over what is there for the bones and slots it keys.
+  // The skeleton's setup pose; the skeleton must outlive the use of this pose.
+  void Reset(const Skeleton& skeleton);
+  // The clip (of the same skeleton) at `time` seconds, over what is there for the bones and
+  // slots it keys.
   void Apply(const SkeletonClip& clip, float time);
 
-  const std::vector<SkeletonBone>& bones() const { return bones_; }
+  const std::vector<BonePose>& bones() const { return bones_; }
   // Per slot, an attachment index or -1.
   const std::vector<int>& attachments() const { return attachments_; }
-  // Per bone, from its space to the skeleton's.
-  std::vector<Affine2> WorldTransforms() const;
+  // Per bone into `world`, from its space to the skeleton's.
+  void WorldTransformsInto(std::vector<Affine2>& world) const;
 
  private:
-  const Skeleton* skeleton_;
-  std::vector<SkeletonBone> bones_;
+  const Skeleton* skeleton_ = nullptr;
+  std::vector<BonePose> bones_;
   std::vector<int> attachments_;
 };
 

@@ -42,17 +42,17 @@ std::optional<float> SkeletonView::FindDuration(std::string_view name) const {
   return std::nullopt;
 }
 
-std::optional<SkeletonPose> SkeletonView::CurrentPose() const {
+bool SkeletonView::PoseInto(SkeletonPose& pose) const {
   const Skeleton* skeleton = skeleton_.get();
-  if (!skeleton) return std::nullopt;
-  SkeletonPose pose(*skeleton);
+  if (!skeleton) return false;
+  pose.Reset(*skeleton);
   for (const Track& track : tracks_) {
     if (!track.current) continue;
     if (const SkeletonClip* clip = skeleton->FindClip(track.current->animationName())) {
       pose.Apply(*clip, track.current->time());
     }
   }
-  return pose;
+  return true;
 }
 
 void SkeletonView::SetStartingAnimation(std::string name, bool loop) {

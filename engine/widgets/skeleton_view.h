@@ -100,8 +100,8 @@ class SkeletonView : public Cloneable<SkeletonView, Graphic> {
   const Ref<Skeleton>& skeleton() const { return skeleton_; }
   void SetSkeleton(Ref<Skeleton> skeleton) { skeleton_ = std::move(skeleton); }
   // The setup pose with each track's current entry applied over it, in track order (an entry
-  // in its delay at its start); absent without a live skeleton.
-  std::optional<SkeletonPose> CurrentPose() const;
+  // in its delay at its start), into `pose`; false, leaving it alone, without a live skeleton.
+  bool PoseInto(SkeletonPose& pose) const;
 
   // A second animation of the same name takes the earlier one's place.
   void AddAnimationData(std::string name, float duration);

@@ -64,6 +64,7 @@ TEST_F(SkeletonTest, DefaultsLeaveABoneAtItsParentsOriginUnscaled) {
   std::unique_ptr<Skeleton> bare =
       ReadSkeleton(R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}]})");
   const engine::SkeletonBone& root = bare->bones()[0];
+  EXPECT_EQ(root.parent, -1);
   EXPECT_EQ(root.x, 0);
   EXPECT_EQ(root.y, 0);
   EXPECT_EQ(root.rotation, 0);
@@ -89,7 +90,9 @@ TEST_F(SkeletonTest, PosesTheLidAtItsKeysAndBetweenThem) {
     SkeletonPose pose = PoseAt("1", c.time);
     EXPECT_NEAR(pose.bones()[kLid].rotation, c.degrees, 1e-4);
     // The far end of the lid's top edge, 120 along and 20 up from the hinge at (-60, 45).
-    Vector2 corner = pose.WorldTransforms()[kLid].Apply({120, 20});
+    std::vector<engine::Affine2> world;
+    pose.WorldTransformsInto(world);
+    Vector2 corner = world[kLid].Apply({120, 20});
     const float radians = c.degrees * std::numbers::pi_v<float> / 180;
     EXPECT_NEAR(corner.x, -60 + 120 * std::cos(radians) - 20 * std::sin(radians), 1e-3);
     EXPECT_NEAR(corner.y, 45 + 120 * std::sin(radians) + 20 * std::cos(radians), 1e-3);

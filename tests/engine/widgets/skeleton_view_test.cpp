@@ -241,7 +241,12 @@ class SkeletonViewPoseTest : public EngineTest {
     view->SetSkeleton(skeleton.get());
   }
 
-  float LidRotation() const { return view->CurrentPose()->bones()[0].rotation; }
+  engine::SkeletonPose Pose() const {
+    engine::SkeletonPose pose;
+    EXPECT_TRUE(view->PoseInto(pose));
+    return pose;
+  }
+  float LidRotation() const { return Pose().bones()[0].rotation; }
 
   BookSprites sprites;
   std::unique_ptr<engine::Skeleton> skeleton;
@@ -268,7 +273,7 @@ TEST_F(SkeletonViewPoseTest, PlaysTheSkeletonsAnimationsWithTheirDurations) {
   EXPECT_EQ(firstCompleted, 1);
   EXPECT_EQ(view->GetCurrent(0), second);
   EXPECT_EQ(LidRotation(), 0);
-  EXPECT_FLOAT_EQ(view->CurrentPose()->bones()[0].y, 50);
+  EXPECT_FLOAT_EQ(Pose().bones()[0].y, 50);
   StepFrames(2, 0.5);
   EXPECT_EQ(secondCompleted, 2);
   EXPECT_EQ(firstCompleted, 1);
@@ -278,10 +283,10 @@ TEST_F(SkeletonViewPoseTest, LaterTracksApplyOverEarlierOnes) {
   view->SetAnimation(0, "1", false);
   view->SetAnimation(1, "2", false);
   StepFrames(1, 0.25);
-  std::optional<engine::SkeletonPose> pose = view->CurrentPose();
-  EXPECT_NEAR(pose->bones()[0].rotation, 30 * (1 - 0.75f * 0.75f), 1e-4);
-  EXPECT_FLOAT_EQ(pose->bones()[0].y, 50);
-  EXPECT_EQ(pose->attachments()[0], -1);
+  engine::SkeletonPose pose = Pose();
+  EXPECT_NEAR(pose.bones()[0].rotation, 30 * (1 - 0.75f * 0.75f), 1e-4);
+  EXPECT_FLOAT_EQ(pose.bones()[0].y, 50);
+  EXPECT_EQ(pose.attachments()[0], -1);
 }
 
 // ---- template reader ----------------------------------------------------------------------------
