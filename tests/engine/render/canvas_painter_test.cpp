@@ -488,6 +488,15 @@ TEST_F(TurnedRenderTest, ARawImageWithoutATextureFillsItsTurnedQuad) {
   ExpectProbes(*this, {{100, 34, kGreen32}, {83, 43, kBlack}});
 }
 
+TEST_F(TurnedRenderTest, AMaskClipsATurnedPicture) {
+  GameObject* mask = Box("Mask", nullptr, 0, 0, 100, kHeight);
+  mask->AddComponent<engine::RectMask>();
+  Image* diamond = TurnedPanel(100, 60, 40, 40, 45, kRed);
+  diamond->transform().SetParent(&mask->transform());
+  renderer->Render();
+  ExpectProbes(*this, {{99, 60, kRed32}, {100, 60, kBlack}, {110, 60, kBlack}});
+}
+
 // ---- animated -----------------------------------------------------------------------------------
 
 TEST_F(RenderTest, AnAnimatedAlphaReachesTheDrawnPixels) {
