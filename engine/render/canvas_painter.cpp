@@ -272,7 +272,7 @@ void CanvasPainter::PaintImage(const Image& image, const RectTransform& rect, Pa
   if (!IsUpright(rect)) return PaintTurnedImage(image, rect, passes);
   PixelRect target = PixelsOf(rect);
   Color vertex = image.color() * image.tint();
-  const Sprite* sprite = image.sprite().get();
+  const Sprite* sprite = image.activeSprite().get();
   bool plain = !sprite || !sprite->pixels();
   bool sliced = !plain && image.type() == Image::Type::Sliced && HasBorder(sprite->border());
   for (const Pass& pass : passes) {
