@@ -17,6 +17,20 @@ SDL_Rect ToSdl(const PixelRect& rect) {
   return {rect.x, rect.y, rect.width, rect.height};
 }
 
+// Two triangles over the quad, the picture's (u, v) at each corner.
+void DrawQuad(SDL_Renderer* renderer, SDL_Texture* texture, const SurfaceQuad& target,
+              const std::array<SDL_FPoint, 4>& uv, Color32 color) {
+  std::array<SDL_Vertex, 4> vertices{};
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
+    vertices[i].position = {target[i].x, target[i].y};
+    vertices[i].color = {color.r, color.g, color.b, color.a};
+    vertices[i].tex_coord = uv[i];
+  }
+  static constexpr std::array<int, 6> kTriangles{0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
+                     kTriangles.data(), static_cast<int>(kTriangles.size()));
+}
+
 std::vector<std::uint8_t> WhiteWithAlphaOf(const PixelData& picture) {
   std::vector<std::uint8_t> white = picture.rgba;
   for (std::size_t i = 0; i + 3 < white.size(); i += 4) std::memset(&white[i], 0xff, 3);
@@ -72,6 +86,30 @@ void RenderSurface::DrawPicture(const std::shared_ptr<const PixelData>& picture,
   SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(texture, color.a);
   SDL_RenderCopy(renderer_, texture, &from, &to);
+}
+
+void RenderSurface::DrawPictureQuad(const std::shared_ptr<const PixelData>& picture,
+                                    PictureStyle style, const PixelRect& source,
+                                    const SurfaceQuad& target, Color32 color) {
+  if (source.empty() || color.a == 0) return;
+  SDL_Texture* texture = TextureOf(picture, style);
+  if (!texture) return;
+  // The vertices carry the colour.
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  auto width = static_cast<float>(picture->width);
+  auto height = static_cast<float>(picture->height);
+  float left = static_cast<float>(source.x) / width;
+  float right = static_cast<float>(source.right()) / width;
+  float top = static_cast<float>(source.y) / height;
+  float bottom = static_cast<float>(source.bottom()) / height;
+  DrawQuad(renderer_, texture, target,
+           {{{left, top}, {right, top}, {right, bottom}, {left, bottom}}}, color);
+}
+
+void RenderSurface::FillQuad(const SurfaceQuad& target, Color32 color) {
+  if (color.a == 0) return;
+  DrawQuad(renderer_, nullptr, target, {}, color);
 }
 
 void RenderSurface::DrawTexture(SDL_Texture* texture, const PixelRect& target, Color32 color) {

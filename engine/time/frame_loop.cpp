@@ -8,8 +8,8 @@
 #include "engine/scene/scene.h"
 #include "engine/time/clock.h"
 #include "engine/time/frame_hooks.h"
+#include "engine/time/frame_systems.h"
 #include "engine/time/time.h"
-#include "engine/tween/tweens.h"
 
 namespace engine {
 
@@ -31,7 +31,6 @@ void FrameLoop::Step() {
   scene.RunStarts();
   scene.RunUpdates();
   scene.RunRoutines();
-  Tweens::Update();
   RunHooks(FramePhase::Tweens);
   scene.RunLateUpdates();
   scene.FlushDestroyQueue();
@@ -81,6 +80,7 @@ void FrameLoop::UpdateTime() {
 }
 
 void FrameLoop::RunHooks(FramePhase phase) {
+  FrameSystems::Run(phase);
   HookList& list = HooksOf(phase);
   runningPhase_ = &list;
   std::size_t addedBefore = list.size();

@@ -16,6 +16,7 @@
 #include "engine/time/time.h"
 #include "engine/tween/tween_prefab_reader.h"
 #include "engine/tween/tweens.h"
+#include "engine/ui/texture.h"
 #include "engine/ui/ui_prefab_readers.h"
 #include "engine/widgets/animation_prefab_readers.h"
 #include "engine/widgets/widget_prefab_readers.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "../ui/WindowFixture.h"
+#include "engine/resources/picture_decoder.h"
 #include "engine/time/time.h"
 #include "screens/ScreenReaders.h"
 #include "screens/map/UIMessagePopWindow.h"
@@ -15,6 +16,7 @@ class PopWindowsTest : public WindowTest {
  protected:
   PopWindowsTest() {
     RegisterScreenReaders();
+    engine::RegisterPictureDecoders();
     engine::Resources::SetRoot(std::string(READINGMAP_ASSETS_DIR) + "/Resources");
   }
 };
