@@ -4,6 +4,7 @@
 
 #include "../ui/WindowFixture.h"
 #include "engine/resources/picture_decoder.h"
+#include "engine/ui/texture.h"
 #include "engine/time/time.h"
 #include "screens/ScreenReaders.h"
 #include "screens/map/UIMessagePopWindow.h"
