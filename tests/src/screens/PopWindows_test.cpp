@@ -4,8 +4,8 @@
 
 #include "../ui/WindowFixture.h"
 #include "engine/resources/picture_decoder.h"
-#include "engine/ui/texture.h"
 #include "engine/time/time.h"
+#include "engine/ui/texture.h"
 #include "screens/ScreenReaders.h"
 #include "screens/map/UIMessagePopWindow.h"
 #include "screens/map/UINetLoaderWindow.h"
