@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/gui/gui_font_atlas.h"
@@ -73,12 +74,42 @@ class GuiPass {
                      ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse);
     groups_.push_back(Group{});
+    newCaller_ = false;
+  }
+
+  // The next GUI call of the pass starts a new layout (see Gui::StartCaller).
+  void MarkNewCaller() { newCaller_ = true; }
+
+  void StartNewCallerIfMarked() {
+    if (!newCaller_) return;
+    newCaller_ = false;
+    CloseLeftOpen();
+    groups_.assign(1, Group{});
+    fontSize_ = Gui::kDefaultFontSize;
+    color_ = Color::white();
+    background_ = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+    ImGui::SetCursorScreenPos({0, 0});
+  }
+
+  void Record(std::string_view text) {
+    drawnNow_.emplace_back(std::string(text),
+                           GuiRect{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y,
+                                   ImGui::GetItemRectSize().x, ImGui::GetItemRectSize().y});
+  }
+
+  std::optional<GuiRect> LastRectOf(std::string_view text) const {
+    for (const auto& [drawn, rect] : drawnLast_) {
+      if (drawn == text) return rect;
+    }
+    return std::nullopt;
   }
 
   // Ends the frame after the GUI pass: what it drew becomes the overlay.
   void Leave() {
+    newCaller_ = false;
     if (!inFrame_) {
       hasOverlay_ = false;
+      drawnLast_.clear();
       return;
     }
     CloseLeftOpen();
@@ -88,6 +119,8 @@ class GuiPass {
     inFrame_ = false;
     CopyDrawData(*ImGui::GetDrawData());
     hasOverlay_ = true;
+    std::swap(drawnLast_, drawnNow_);
+    drawnNow_.clear();
   }
 
   const GuiOverlay* overlay() const { return hasOverlay_ ? &overlay_ : nullptr; }
@@ -189,13 +222,18 @@ class GuiPass {
   ImGuiContext* context_ = nullptr;
   GuiFontAtlas fonts_;
   bool inFrame_ = false;
+  bool newCaller_ = false;
   bool hasOverlay_ = false;
   GuiOverlay overlay_;
+  // The texts and places of the controls drawn by this pass and by the last finished one.
+  std::vector<std::pair<std::string, GuiRect>> drawnNow_;
+  std::vector<std::pair<std::string, GuiRect>> drawnLast_;
 };
 
 GuiPass& Pass() {
   GuiPass& pass = GuiPass::Instance();
   pass.Enter();
+  pass.StartNewCallerIfMarked();
   return pass;
 }
 
@@ -270,6 +308,19 @@ bool Drawable(const GuiPass& pass, float width, float height) {
 
 const GuiOverlay* LastGuiOverlay() {
   return GuiPass::Instance().overlay();
+}
+
+void Gui::StartCaller() {
+  GuiPass::Instance().MarkNewCaller();
+}
+
+std::optional<GuiRect> Gui::LastRectOf(std::string_view text) {
+  return GuiPass::Instance().LastRectOf(text);
+}
+
+float Gui::availableWidth() {
+  Pass();
+  return ImGui::GetContentRegionAvail().x;
 }
 
 void Gui::SetFontSize(int pixels) {
@@ -347,7 +398,7 @@ void Gui::BeginScrollView(Vector2& scroll, float width, float height, bool takes
   ImGui::SetNextWindowScroll({std::max(scroll.x, 0.0f), std::max(scroll.y, 0.0f)});
   ImGuiWindowFlags flags = ImGuiWindowFlags_HorizontalScrollbar;
   if (!takesPointer) flags |= ImGuiWindowFlags_NoMouseInputs;
-  ImGui::BeginChild(ImGui::GetID(&scroll), {std::max(width, 1.0f), std::max(height, 1.0f)}, false,
+  ImGui::BeginChild(ImGui::GetID(&scroll), {std::max(width, 0.0f), std::max(height, 0.0f)}, false,
                     flags);
   pass.opened_.push_back(Opened::ScrollView);
   pass.groups_.push_back(Group{});
@@ -409,6 +460,7 @@ bool Gui::Button(const GuiRect& rect, std::string_view text) {
     StyleScope style(pass);
     pressed = ImGui::Button(label.c_str(), {rect.width, rect.height});
   }
+  pass.Record(text);
   ImGui::SetCursorScreenPos(cursor);
   return pressed;
 }
@@ -419,7 +471,9 @@ bool Gui::Button(std::string_view text, float width, float height) {
   pass.fonts().NoteText(text);
   NextItem(pass);
   StyleScope style(pass);
-  return ImGui::Button(std::string(text).c_str(), {width, height});
+  const bool pressed = ImGui::Button(std::string(text).c_str(), {width, height});
+  pass.Record(text);
+  return pressed;
 }
 
 bool Gui::RepeatButton(const GuiRect& rect, std::string_view text, bool visible) {
@@ -438,6 +492,7 @@ bool Gui::RepeatButton(const GuiRect& rect, std::string_view text, bool visible)
   } else {
     ImGui::InvisibleButton(id.c_str(), {rect.width, rect.height});
   }
+  pass.Record(text);
   const bool held = ImGui::IsItemActive() && ImGui::IsMouseHoveringRect(min, max, false);
   ImGui::SetCursorScreenPos(cursor);
   return held;
@@ -451,6 +506,7 @@ void Gui::Label(std::string_view text, float width) {
   StyleScope style(pass);
   if (width <= 0) {
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    pass.Record(text);
     return;
   }
   const ImVec2 start = ImGui::GetCursorScreenPos();
@@ -460,6 +516,7 @@ void Gui::Label(std::string_view text, float width) {
   draw.PushClipRect(start, end, true);
   draw.AddText(start, ImGui::GetColorU32(ImGuiCol_Text), text.data(), text.data() + text.size());
   draw.PopClipRect();
+  pass.Record(text);
 }
 
 float Gui::HorizontalSlider(float value, float min, float max, float width) {
@@ -471,6 +528,7 @@ float Gui::HorizontalSlider(float value, float min, float max, float width) {
   ImGui::PushID(static_cast<int>(ImGui::GetCursorScreenPos().y));
   ImGui::SliderFloat("##slider", &value, min, max, "", ImGuiSliderFlags_AlwaysClamp);
   ImGui::PopID();
+  pass.Record("##slider");
   return value;
 }
 

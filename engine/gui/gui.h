@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,15 @@ struct GuiRect {
 class Gui {
  public:
   static constexpr int kDefaultFontSize = 14;
+
+  // Called by the scene before each OnGUI: its layout starts afresh at the screen's top-left
+  // corner with the default style, whatever the one before it left.
+  static void StartCaller();
+  // Where the last pass drew the control with this text (the first one, if several); absent
+  // when it drew none. For automation and tests.
+  static std::optional<GuiRect> LastRectOf(std::string_view text);
+  // The width left for laid-out controls in the current row, area, scroll view or window.
+  static float availableWidth();
 
   // The CJK font at this many pixels.
   static void SetFontSize(int pixels);
@@ -61,8 +71,8 @@ class Gui {
   static void BeginArea(const GuiRect& rect);
   static void EndArea();
   // A clipped view of its content, scrolled to `scroll` (x right, y down, clamped to the content)
-  // and writing back where it was scrolled to. One that does not take the pointer leaves presses
-  // to what lies beneath it.
+  // and writing back where it was scrolled to; a width or height of 0 or less takes what is left.
+  // One that does not take the pointer leaves presses to what lies beneath it.
   static void BeginScrollView(Vector2& scroll, float width, float height, bool takesPointer = true);
   static void EndScrollView();
   // A window with a title bar, above the other controls; the id tells windows apart across
