@@ -432,6 +432,8 @@ void Gui::Window(int id, const GuiRect& rect, std::string_view title,
                              ImGuiWindowFlags_NoScrollbar);
   }
   ImGui::PopStyleColor();
+  // The last item is now the title bar.
+  pass.Record(title);
   pass.opened_.push_back(Opened::Window);
   pass.groups_.push_back(Group{});
   if (shown && content) content();
