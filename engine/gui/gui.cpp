@@ -154,6 +154,12 @@ class GuiPass {
     style.FrameRounding = 6;
     style.GrabRounding = 6;
     style.ScrollbarSize = 18;
+    // Opaque buttons and a dark ground under scroll views, so white and coloured texts read
+    // over any screen.
+    style.Colors[ImGuiCol_Button] = {0.16f, 0.38f, 0.70f, 0.94f};
+    style.Colors[ImGuiCol_ButtonHovered] = {0.24f, 0.48f, 0.82f, 1};
+    style.Colors[ImGuiCol_ButtonActive] = {0.10f, 0.28f, 0.56f, 1};
+    style.Colors[ImGuiCol_ChildBg] = {0, 0, 0, 0.85f};
     FrameHooks::Add(FramePhase::Gui, [] { GuiPass::Instance().Leave(); });
   }
 
@@ -510,7 +516,10 @@ void Gui::Label(std::string_view text, float width) {
   NextItem(pass);
   StyleScope style(pass);
   if (width <= 0) {
+    // Wraps at the right edge of its window, area or scroll view.
+    ImGui::PushTextWrapPos(0);
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::PopTextWrapPos();
     pass.Record(text);
     return;
   }
@@ -530,8 +539,13 @@ float Gui::HorizontalSlider(float value, float min, float max, float width) {
   NextItem(pass);
   StyleScope style(pass);
   ImGui::SetNextItemWidth(width);
+  // A thumb and a track a finger can take.
+  const float size = static_cast<float>(pass.fontSize_);
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {size * 0.5f, size * 0.6f});
+  ImGui::PushStyleVar(ImGuiStyleVar_GrabMinSize, size * 1.5f);
   ImGui::PushID(static_cast<int>(ImGui::GetCursorScreenPos().y));
   ImGui::SliderFloat("##slider", &value, min, max, "", ImGuiSliderFlags_AlwaysClamp);
+  ImGui::PopStyleVar(2);
   ImGui::PopID();
   pass.Record("##slider");
   return value;

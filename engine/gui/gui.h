@@ -52,7 +52,8 @@ class Gui {
   // True in every pass while a press that started on it is held over it. An invisible one
   // draws nothing but takes presses just the same.
   static bool RepeatButton(const GuiRect& rect, std::string_view text, bool visible = true);
-  // A width of 0 or less fits the text.
+  // A width of 0 or less fits the text, wrapped at the right edge of where it is laid out;
+  // otherwise it is cut at that width.
   static void Label(std::string_view text, float width = 0);
   // Returns the value, changed by dragging its thumb.
   static float HorizontalSlider(float value, float min, float max, float width);

@@ -9,6 +9,7 @@
 
 namespace {
 
+// Red is lightened a little so it reads on the list's dark ground.
 engine::Color ColorOf(engine::LogType type) {
   switch (type) {
     case engine::LogType::Warning:
@@ -16,7 +17,7 @@ engine::Color ColorOf(engine::LogType type) {
     case engine::LogType::Log:
       return {0, 1, 0};
     default:
-      return {1, 0, 0};
+      return {1, 0.33f, 0.33f};
   }
 }
 
