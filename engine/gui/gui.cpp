@@ -100,6 +100,21 @@ class GuiPass {
                                    ImGui::GetItemRectSize().x, ImGui::GetItemRectSize().y});
   }
 
+  // The last item, or the current window when `wholeWindow`, takes presses.
+  void RecordPressable(bool wholeWindow = false) {
+    const ImVec2 min = wholeWindow ? ImGui::GetWindowPos() : ImGui::GetItemRectMin();
+    const ImVec2 size = wholeWindow ? ImGui::GetWindowSize() : ImGui::GetItemRectSize();
+    pressableNow_.push_back({min.x, min.y, size.x, size.y});
+  }
+
+  bool TakesPressAt(float x, float y) const {
+    for (const GuiRect& rect : pressableLast_) {
+      if (x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height)
+        return true;
+    }
+    return false;
+  }
+
   std::optional<GuiRect> LastRectOf(std::string_view text) const {
     for (const auto& [drawn, rect] : drawnLast_) {
       if (drawn == text) return rect;
@@ -107,12 +122,17 @@ class GuiPass {
     return std::nullopt;
   }
 
+  void Forget() {
+    hasOverlay_ = false;
+    drawnLast_.clear();
+    pressableLast_.clear();
+  }
+
   // Ends the frame after the GUI pass: what it drew becomes the overlay.
   void Leave() {
     newCaller_ = false;
     if (!inFrame_) {
-      hasOverlay_ = false;
-      drawnLast_.clear();
+      Forget();
       return;
     }
     CloseLeftOpen();
@@ -124,6 +144,8 @@ class GuiPass {
     hasOverlay_ = true;
     std::swap(drawnLast_, drawnNow_);
     drawnNow_.clear();
+    std::swap(pressableLast_, pressableNow_);
+    pressableNow_.clear();
   }
 
   const GuiOverlay* overlay() const { return hasOverlay_ ? &overlay_ : nullptr; }
@@ -237,6 +259,9 @@ class GuiPass {
   // The texts and places of the controls drawn by this pass and by the last finished one.
   std::vector<std::pair<std::string, GuiRect>> drawnNow_;
   std::vector<std::pair<std::string, GuiRect>> drawnLast_;
+  // Where the controls that take presses were drawn, likewise.
+  std::vector<GuiRect> pressableNow_;
+  std::vector<GuiRect> pressableLast_;
 };
 
 GuiPass& Pass() {
@@ -319,12 +344,21 @@ const GuiOverlay* LastGuiOverlay() {
   return GuiPass::Instance().overlay();
 }
 
+void Gui::Reset() {
+  GuiPass::Instance().Forget();
+}
+
 void Gui::StartCaller() {
   GuiPass::Instance().MarkNewCaller();
 }
 
 std::optional<GuiRect> Gui::LastRectOf(std::string_view text) {
   return GuiPass::Instance().LastRectOf(text);
+}
+
+bool Gui::TakesPressAt(Vector2 screenPoint) {
+  return GuiPass::Instance().TakesPressAt(screenPoint.x,
+                                          static_cast<float>(Screen::height()) - screenPoint.y);
 }
 
 float Gui::availableWidth() {
@@ -440,6 +474,7 @@ void Gui::Window(int id, const GuiRect& rect, std::string_view title,
   ImGui::PopStyleColor();
   // The last item is now the title bar.
   pass.Record(title);
+  pass.RecordPressable(true);
   pass.opened_.push_back(Opened::Window);
   pass.groups_.push_back(Group{});
   if (shown && content) content();
@@ -472,6 +507,7 @@ bool Gui::Button(const GuiRect& rect, std::string_view text) {
     pressed = ImGui::Button(label.c_str(), {rect.width, rect.height});
   }
   pass.Record(text);
+  pass.RecordPressable();
   ImGui::SetCursorScreenPos(cursor);
   return pressed;
 }
@@ -484,6 +520,7 @@ bool Gui::Button(std::string_view text, float width, float height) {
   StyleScope style(pass);
   const bool pressed = ImGui::Button(std::string(text).c_str(), {width, height});
   pass.Record(text);
+  pass.RecordPressable();
   return pressed;
 }
 
@@ -504,6 +541,7 @@ bool Gui::RepeatButton(const GuiRect& rect, std::string_view text, bool visible)
     ImGui::InvisibleButton(id.c_str(), {rect.width, rect.height});
   }
   pass.Record(text);
+  pass.RecordPressable();
   const bool held = ImGui::IsItemActive() && ImGui::IsMouseHoveringRect(min, max, false);
   ImGui::SetCursorScreenPos(cursor);
   return held;
@@ -548,6 +586,7 @@ float Gui::HorizontalSlider(float value, float min, float max, float width) {
   ImGui::PopStyleVar(2);
   ImGui::PopID();
   pass.Record("##slider");
+  pass.RecordPressable();
   return value;
 }
 
@@ -559,6 +598,7 @@ void Gui::TextField(std::string& text, float width, float height) {
   StyleScope style(pass);
   ImGui::PushID(&text);
   ImGui::InputTextMultiline("##field", &text, {width, height});
+  pass.RecordPressable();
   ImGui::PopID();
 }
 

@@ -31,9 +31,15 @@ class Gui {
   // Called by the scene before each OnGUI: its layout starts afresh at the screen's top-left
   // corner with the default style, whatever the one before it left.
   static void StartCaller();
+  // Forgets the last pass: no overlay, no controls (tests). Outside a pass.
+  static void Reset();
   // Where the last pass drew the control with this text (the first one, if several); absent
   // when it drew none. For automation and tests.
   static std::optional<GuiRect> LastRectOf(std::string_view text);
+  // Whether a control of the last pass that takes presses (a button, slider, field, or a window)
+  // lies under this point in screen pixels (y up). The UI's event system leaves such presses to
+  // the GUI, so a tap on a panel does not also press the screen beneath it.
+  static bool TakesPressAt(Vector2 screenPoint);
   // The width left for laid-out controls in the current row, area, scroll view or window.
   static float availableWidth();
 

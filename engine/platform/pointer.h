@@ -52,8 +52,8 @@ class Pointer {
   static bool GetButtonDown(PointerButton button);
   static bool GetButtonUp(PointerButton button);
   static bool GetButton(PointerButton button);
-  // Buttons down at the frame's start or released during the frame before it, as a touch
-  // screen counts the touches that ended in this frame.
+  // The buttons held, or lifted since the previous frame: a touch screen counts the touches that
+  // ended in this frame too.
   static int touchCount();
   // Where the pointer last was, in screen pixels from the bottom-left corner.
   static Vector2 position();

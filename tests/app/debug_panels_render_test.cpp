@@ -53,7 +53,6 @@ class DebugPanelsPictureTest : public EngineTest {
     engine::SetHostBridge(nullptr);
     engine::Application::ClearDebugBuildOverride();
     EngineTest::TearDown();
-    loop.Step();
   }
 
   void TapControl(const std::string& text) {

@@ -10,25 +10,13 @@
 #include "engine/scene/behaviour.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/screen.h"
+#include "gui_probe.h"
 #include "support/engine_fixture.h"
 
 namespace {
 
 using engine::Gui;
 using engine::GuiRect;
-
-// Runs the test's GUI code in every GUI pass.
-class GuiProbe : public engine::Behaviour {
- public:
-  std::function<void()> draw;
-
-  std::unique_ptr<engine::Component> Clone() const override { return nullptr; }
-
- protected:
-  void OnGUI() override {
-    if (draw) draw();
-  }
-};
 
 class GuiTest : public EngineTest {
  protected:
@@ -38,10 +26,7 @@ class GuiTest : public EngineTest {
   }
 
   void TearDown() override {
-    probe->draw = nullptr;
     EngineTest::TearDown();
-    // A frame without GUI calls leaves no overlay for the next test.
-    loop.Step();
     engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
   }
 

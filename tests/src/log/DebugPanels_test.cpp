@@ -49,8 +49,6 @@ class DebugPanelsTest : public WindowTest {
     engine::Application::ClearDebugBuildOverride();
     engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
     WindowTest::TearDown();
-    // A frame without panels leaves no GUI drawing behind.
-    loop.Step();
   }
 
   bool PanelsEnabled() const {
