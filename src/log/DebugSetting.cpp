@@ -67,6 +67,12 @@ void DebugSetting::OnGUI() {
                       "DebugSetting", [this] { DrawWindowContent(); });
 }
 
+void DebugSetting::OnDisable() {
+  if (!m_IsShowWindow) return;
+  m_IsShowWindow = false;
+  WindowRoot::SetEventSystemEnabled(true);
+}
+
 void DebugSetting::DrawWindowContent() {
   engine::Gui::BeginScrollView(m_scroll, 0, 0);
   // Room for the scroll bar.

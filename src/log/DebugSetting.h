@@ -45,6 +45,8 @@ class DebugSetting : public engine::Cloneable<DebugSetting, engine::Behaviour> {
 
  protected:
   void OnGUI() override;
+  // Hiding the panel closes its window, so the module's input does not stay off unseen.
+  void OnDisable() override;
 
  private:
   void DrawWindowContent();

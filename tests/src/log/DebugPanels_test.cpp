@@ -231,6 +231,14 @@ TEST_F(DebugPanelsTest, UiInputIsOffWhileTheSettingsWindowIsOpen) {
   EXPECT_FALSE(engine::Gui::LastRectOf("Settings:"));
 }
 
+TEST_F(DebugPanelsTest, HidingThePanelsClosesTheSettingsWindowAndGivesInputBack) {
+  OpenSettings();
+  ASSERT_FALSE(WindowRoot::IsEventSystemEnabled());
+  debug->SetDebugActive(false);
+  EXPECT_TRUE(WindowRoot::IsEventSystemEnabled());
+  EXPECT_FALSE(debug->gameObject().GetComponent<DebugSetting>()->m_IsShowWindow);
+}
+
 TEST_F(DebugPanelsTest, TheSpeedButtonsSetTheTimeScale) {
   OpenSettings();
   const struct {
