@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One line of an automation script: its command word and the rest split as the command needs.
+struct ScriptCommand {
+  int line = 0;
+  // frames, wait, host, tap, hold, drag, key, expect-call, expect-text, expect-window,
+  // screenshot, dump-ui.
+  std::string name;
+  // The text after the command word (one argument that may hold blanks).
+  std::string text;
+  // Numbers of frames, wait, hold and drag.
+  double number = 0;
+  double dx = 0;
+  double dy = 0;
+};
+
+// What a script says, or the first thing wrong with it.
+struct ParsedScript {
+  std::vector<ScriptCommand> commands;
+  // "LINE: what is wrong" for the first bad line; empty when every line read.
+  std::string error;
+};
+
+// Reads a script: one command a line; blank lines and lines starting with "#" are skipped.
+ParsedScript ParseScript(const std::string& text);
