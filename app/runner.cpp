@@ -1,6 +1,8 @@
 #include "app/runner.h"
 
+#include <any>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +31,7 @@
 #include "engine/render/desktop_window.h"
 #include "engine/render/png_file.h"
 #include "engine/ui/screen.h"
+#include "ui/UIManager.h"
 
 // Sections: options · the host · the window · the run.
 
@@ -257,6 +260,17 @@ std::optional<ParsedScript> ReadScript(const std::string& path) {
   return script;
 }
 
+// A screen not built yet opens its windows by name (in the module's own thread, between frames).
+bool ShowWindow(const ScriptCommand& show) {
+  std::any param;
+  if (show.hasParam && show.paramIsNumber) {
+    param = static_cast<std::int32_t>(std::stol(show.param));
+  } else if (show.hasParam) {
+    param = show.param;
+  }
+  return UIManager::Singleton()->ShowWindow(show.text, std::move(param)) != nullptr;
+}
+
 // Frames on the real clock until the count is reached or the window closes.
 void RunFrames(readingmap* module, const RunnerOptions& options, RunnerHost& host,
                Desktop* desktop) {
@@ -279,8 +293,8 @@ int PlayScript(readingmap* module, const RunnerOptions& options, const ParsedScr
   readingmap_frame(module, ScriptPlayer::kFrameSeconds);
   afterFrame();
   readingmap_post_message(module, R"({"funName":"ForceInit"})");
-  ScriptPlayer player({module, afterFrame, &host.calls(), options.screenshotDir}, options.script,
-                      std::cerr);
+  ScriptPlayer player({module, afterFrame, &host.calls(), options.screenshotDir, &ShowWindow},
+                      options.script, std::cerr);
   return player.Play(script.commands) == 0 ? 0 : 1;
 }
 

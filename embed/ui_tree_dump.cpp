@@ -6,6 +6,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/text.h"
@@ -55,5 +56,7 @@ nlohmann::json DumpUiTree() {
     const engine::GameObject& root = canvas->gameObject();
     objects.push_back(Node(root, root.name()));
   }
-  return {{"objects", std::move(objects)}};
+  const engine::EventSystem* events = engine::EventSystem::current();
+  return {{"input", events != nullptr && events->isActiveAndEnabled()},
+          {"objects", std::move(objects)}};
 }

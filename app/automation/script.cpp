@@ -71,6 +71,18 @@ std::string Read(ScriptCommand& command, std::string_view rest) {
     command.number = state == "active" ? 1 : 0;
     return "";
   }
+  if (name == "show") {
+    const auto blank = rest.find_first_of(" \t");
+    command.text = std::string(rest.substr(0, blank));
+    if (blank != std::string_view::npos) {
+      const std::string_view param = Trim(rest.substr(blank));
+      const std::optional<double> number = Number(param);
+      command.param = std::string(param);
+      command.hasParam = true;
+      command.paramIsNumber = number && *number == std::floor(*number);
+    }
+    return command.text.empty() ? "show needs NAME [PARAM]" : "";
+  }
   if (name == "host" || name == "tap" || name == "expect-call" || name == "expect-text" ||
       name == "screenshot" || name == "dump-ui")
     return rest.empty() ? name + " needs an argument" : "";
@@ -89,6 +101,7 @@ ParsedScript ParseScript(const std::string& text) {
     const auto blank = line.find_first_of(" \t");
     ScriptCommand command;
     command.line = number;
+    command.source = std::string(line);
     command.name = std::string(line.substr(0, blank));
     const std::string_view rest =
         blank == std::string_view::npos ? std::string_view() : Trim(line.substr(blank));

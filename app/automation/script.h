@@ -6,7 +6,9 @@
 // One line of an automation script: its command word and the rest split as the command needs.
 struct ScriptCommand {
   int line = 0;
-  // frames, wait, host, tap, hold, drag, key, expect-call, expect-text, expect-window,
+  // The line as written, for failure reports.
+  std::string source;
+  // frames, wait, host, show, tap, hold, drag, key, expect-call, expect-text, expect-window,
   // screenshot, dump-ui.
   std::string name;
   // The text after the command word (one argument that may hold blanks).
@@ -15,6 +17,10 @@ struct ScriptCommand {
   double number = 0;
   double dx = 0;
   double dy = 0;
+  // show's parameter: a whole number goes as a number, anything else as text.
+  std::string param;
+  bool hasParam = false;
+  bool paramIsNumber = false;
 };
 
 // What a script says, or the first thing wrong with it.

@@ -26,6 +26,14 @@ bool VisitNodes(const nlohmann::json& nodes, Visit&& visit) {
   return false;
 }
 
+// No-break spaces read as plain ones, as a script's author types them.
+std::string PlainSpaces(std::string text) {
+  for (std::size_t at = text.find("\xC2\xA0"); at != std::string::npos;
+       at = text.find("\xC2\xA0", at))
+    text.replace(at, 2, " ");
+  return text;
+}
+
 bool Matches(const std::string& call, const std::string& expected) {
   if (!expected.empty() && expected.back() == '*')
     return call.rfind(expected.substr(0, expected.size() - 1), 0) == 0;
@@ -69,6 +77,11 @@ bool ScriptPlayer::Run(const ScriptCommand& command) {
     Frame();
     return true;
   }
+  if (name == "show") {
+    if (!host_.showWindow || !host_.showWindow(command)) return Fail(command, "no such window");
+    Frame();
+    return true;
+  }
   if (name == "key") {
     readingmap_key(host_.module, READINGMAP_KEY_BACK, 1);
     Frame();
@@ -105,6 +118,8 @@ bool ScriptPlayer::Settle(const std::function<bool()>& found) {
 std::optional<nlohmann::json> ScriptPlayer::ShownObject(const std::string& path) {
   const nlohmann::json tree = nlohmann::json::parse(readingmap_dump_ui(host_.module));
   std::optional<nlohmann::json> found;
+  // A press while input is off would be lost.
+  if (!tree["input"].get<bool>()) return found;
   VisitNodes(tree["objects"], [&](const nlohmann::json& node) {
     if (node["path"] != path || !node["shown"].get<bool>() || !node.contains("rect")) return false;
     found = node;
@@ -116,7 +131,7 @@ std::optional<nlohmann::json> ScriptPlayer::ShownObject(const std::string& path)
 bool ScriptPlayer::Press(const ScriptCommand& command, double holdSeconds, double dx, double dy) {
   std::optional<nlohmann::json> object;
   if (!Settle([&] { return (object = ShownObject(command.text)).has_value(); }))
-    return Fail(command, "no shown object at that path");
+    return Fail(command, "no shown object at that path while input is on");
   const nlohmann::json& rect = (*object)["rect"];
   const float x = rect[0].get<float>() + rect[2].get<float>() / 2;
   const float y = rect[1].get<float>() + rect[3].get<float>() / 2;
@@ -156,7 +171,8 @@ bool ScriptPlayer::ExpectText(const std::string& text) {
     const nlohmann::json tree = nlohmann::json::parse(readingmap_dump_ui(host_.module));
     return VisitNodes(tree["objects"], [&](const nlohmann::json& node) {
       return node["shown"].get<bool>() && node.contains("text") &&
-             node["text"].get<std::string>().find(text) != std::string::npos;
+             PlainSpaces(node["text"].get<std::string>()).find(PlainSpaces(text)) !=
+                 std::string::npos;
     });
   });
   return found || Fail(*current_, "no shown text holds it");
@@ -202,7 +218,7 @@ std::string ScriptPlayer::OutputPath(const std::string& file) const {
 }
 
 bool ScriptPlayer::Fail(const ScriptCommand& command, const std::string& why) {
-  failures_ << scriptName_ << ":" << command.line << ": " << command.name << " " << command.text
-            << ": " << why << std::endl;
+  failures_ << scriptName_ << ":" << command.line << ": " << command.source << ": " << why
+            << std::endl;
   return false;
 }

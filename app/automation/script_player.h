@@ -29,6 +29,9 @@ class ScriptPlayer {
     const std::vector<std::string>* calls = nullptr;
     // Relative screenshot and dump files go here; empty: the working folder.
     std::string outputDir;
+    // Opens a window by name with the command's parameter; false when there is none of that
+    // name.
+    std::function<bool(const ScriptCommand& show)> showWindow;
   };
 
   ScriptPlayer(Host host, std::string scriptName, std::ostream& failures);

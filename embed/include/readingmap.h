@@ -106,7 +106,8 @@ const uint8_t* readingmap_pixels(readingmap* module, int* width, int* height, in
 int readingmap_copy_pixels(readingmap* module, uint8_t* buffer, size_t stride);
 
 /*
- * The UI as it stands, as JSON: {"objects": [node...]} for the root canvases, each node
+ * The UI as it stands, as JSON: {"input": whether UI input is on, "objects": [node...]} for the
+ * root canvases, each node
  * {"name", "path", "active" (own flag), "shown" (active in the hierarchy), "rect": [x, y, width,
  * height] in screen pixels (UI objects only), "text" (texts only), "children": [...]}. "path" is
  * the object's path from the UI root "UIWindowRoot" ("UIMainMapWindow/Exit"), or from its root

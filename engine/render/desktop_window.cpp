@@ -102,7 +102,7 @@ DesktopWindow::DesktopWindow(const std::string& title, int width, int height)
   // Without a display SDL falls back to a driver that shows nothing; only a caller that asked for
   // such a driver by name gets it.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER"))
+  if ((driver == "offscreen" || driver == "dummy") && !SDL_GetHint(SDL_HINT_VIDEODRIVER))
     throw InvalidOperationException("no display: DISPLAY and WAYLAND_DISPLAY are not set");
   state_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     width, height, SDL_WINDOW_RESIZABLE);
