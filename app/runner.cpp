@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/automation/script.h"
 #include "app/automation/script_player.h"
 #include "app/host/host_simulator.h"
@@ -61,7 +63,8 @@ constexpr const char* kUsage =
     "  --data-dir DIR  the persistent data folder (logs, preferences; default build/run-data)\n"
     "  --assets DIR    the packaged assets (default: the source tree's assets/)\n"
     "  --service URL   the reading service to use instead of the sample service\n"
-    "  --token T       the token the simulated host hands out with --service\n"
+    "  --token T       the token the simulated host hands out with --service (default: the\n"
+    "                  sample service's, from assets/sample-service/service.json)\n"
     "  --jvm-classpath DIR  call the host class found on this Java class path\n"
     "  --script FILE   play an automation script on a manual clock; exit 0 when every\n"
     "                  expectation held, 1 otherwise\n"
@@ -132,6 +135,14 @@ std::optional<RunnerOptions> ParseOptions(int argc, char** argv) {
 
 // --- The host ----------------------------------------------------------------------------------
 
+// The token the sample service hands out when run on its own; empty when its data has none.
+std::string SampleToken(const std::string& assetsDir) {
+  std::ifstream in(assetsDir + "/sample-service/service.json");
+  const nlohmann::json settings = nlohmann::json::parse(in, nullptr, false);
+  const auto token = settings.is_object() ? settings.find("token") : settings.end();
+  return token != settings.end() && token->is_string() ? token->get<std::string>() : "";
+}
+
 // The host the module calls through the C API: the host's own Java class in a JVM, or the
 // simulated host (with the sample service unless --service names another). Records every call.
 class RunnerHost {
@@ -147,7 +158,7 @@ class RunnerHost {
     } else {
       HostSettings settings;
       settings.host = options.service;
-      if (!options.token.empty()) settings.token = options.token;
+      settings.token = options.token.empty() ? SampleToken(options.assetsDir) : options.token;
       own_ = std::make_unique<HostSimulator>(settings);
       simulator_ = own_.get();
     }

@@ -116,7 +116,7 @@ public class MainActivity {
     }
     System.loadLibrary("readingmap");
     MainActivity host = new MainActivity(options.get("--service"),
-        options.getOrDefault("--token", "sample-token"));
+        options.getOrDefault("--token", "readingmap-sample-token"));
     m_instance = host;
     if (!ReadingMap.create(options.get("--data"), options.get("--assets"))) System.exit(1);
     int result = host.run(Double.parseDouble(options.getOrDefault("--seconds", "0")));
