@@ -84,6 +84,10 @@ TEST(RunnerTest, AWindowedRunNeedsADisplay) {
   TempDir data;
   EXPECT_EQ(RunRunner("--frames 3 --data-dir " + data.path(), "SDL_VIDEODRIVER=dummy"), 0);
   EXPECT_EQ(RunRunner("--frames 3 --data-dir " + data.path(), "SDL_VIDEODRIVER=no-such-driver"), 2);
+  // Without a display SDL would fall back to a driver that shows nothing.
+  EXPECT_EQ(RunRunner("--frames 3 --data-dir " + data.path(),
+                      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"),
+            2);
 }
 
 TEST(RunnerTest, WritesTheLastFrameAsAScreenshot) {
