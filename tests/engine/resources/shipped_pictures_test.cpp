@@ -13,6 +13,7 @@
 #include "engine/resources/resources.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/image.h"
+#include "engine/ui/texture.h"
 #include "engine/ui/ui_prefab_readers.h"
 #include "support/engine_fixture.h"
 
