@@ -23,7 +23,8 @@ struct GuiRect {
 // starting at the top-left corner of the screen, of the current area, scroll view or window.
 // The style (font size, colours) holds until changed and starts every frame as 14 pixels,
 // white text and the default backgrounds. A control whose size or font size is 0 or less draws
-// nothing and is never pressed. Main thread, inside OnGUI only.
+// nothing and is never pressed. Main thread; the style, layout and controls inside
+// OnGUI only.
 class Gui {
  public:
   static constexpr int kDefaultFontSize = 14;
