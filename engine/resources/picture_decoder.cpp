@@ -1,20 +1,22 @@
 #include "engine/resources/picture_decoder.h"
 
-// Sections: byte reading · PNG header · JPEG markers · decoding · resizing · asset decoders.
+// Sections: byte reading · PNG header · JPEG markers · decoding · resizing · sprite border ·
+// asset decoders.
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/platform/exceptions.h"
-#include "engine/resources/asset_decoders.h"
 
 namespace engine {
 namespace {
@@ -175,6 +177,25 @@ Tap TapFor(int destination, int destinationSize, int sourceSize) {
   return {first, std::min(first + 1, sourceSize - 1), at - static_cast<float>(first)};
 }
 
+// ---- sprite border
+// -------------------------------------------------------------------------------
+
+// Four space-separated numbers and nothing else; nullopt otherwise.
+std::optional<std::array<float, 4>> FourNumbers(std::string_view text) {
+  std::array<float, 4> numbers{};
+  const char* at = text.data();
+  const char* end = text.data() + text.size();
+  for (float& number : numbers) {
+    while (at < end && *at == ' ') ++at;
+    auto [next, error] = std::from_chars(at, end, number);
+    if (error != std::errc() || next == at) return std::nullopt;
+    at = next;
+  }
+  while (at < end && *at == ' ') ++at;
+  if (at != end) return std::nullopt;
+  return numbers;
+}
+
 }  // namespace
 
 PictureHeader ReadPictureHeader(std::span<const std::uint8_t> bytes, std::string_view source) {
@@ -239,21 +260,21 @@ PixelData ResizeBilinear(const PixelData& picture, int width, int height) {
   return resized;
 }
 
-void RegisterPictureDecoders() {
-  for (const char* extension : {"png", "jpg", "jpeg"}) {
-    AssetDecoders::Instance().Register(
-        AssetKind::Sprite, extension,
-        [](std::span<const std::uint8_t> bytes, std::string_view source) {
-          return std::make_unique<Sprite>(
-              std::make_shared<const PixelData>(DecodePicture(bytes, source)));
-        });
-    AssetDecoders::Instance().Register(
-        AssetKind::Texture, extension,
-        [](std::span<const std::uint8_t> bytes, std::string_view source) {
-          return std::make_unique<Texture>(
-              std::make_shared<const PixelData>(DecodePicture(bytes, source)));
-        });
+SpriteBorder ParseSpriteBorder(std::string_view text, int width, int height,
+                               std::string_view source) {
+  std::optional<std::array<float, 4>> numbers = FourNumbers(text);
+  const std::string quoted = "sprite border \"" + std::string(text) + "\"";
+  if (!numbers) Refuse(source, quoted + " is not four numbers \"LEFT BOTTOM RIGHT TOP\"");
+  const auto [left, bottom, right, top] = *numbers;
+  for (float edge : *numbers) {
+    if (!std::isfinite(edge) || edge < 0)
+      Refuse(source, quoted + " has a negative or endless edge");
   }
+  if (left + right > static_cast<float>(width) || bottom + top > static_cast<float>(height)) {
+    Refuse(source, quoted + " does not fit a picture of " + std::to_string(width) + " x " +
+                       std::to_string(height));
+  }
+  return {left, bottom, right, top};
 }
 
 }  // namespace engine

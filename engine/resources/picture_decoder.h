@@ -1,13 +1,14 @@
 #pragma once
 
-// Sections: formats and limits · header · decoding · resizing · asset decoders.
+// Sections: formats and limits · header · decoding · resizing · sprite border.
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
-#include "engine/ui/texture.h"
+#include "engine/resources/pixel_data.h"
+#include "engine/resources/sprite_border.h"
 
 namespace engine {
 
@@ -51,10 +52,16 @@ PixelData DecodePicture(std::span<const std::uint8_t> bytes, std::string_view so
 // empty picture of that size (0 for a negative one); an empty source gives transparent black.
 PixelData ResizeBilinear(const PixelData& picture, int width, int height);
 
-// ---- asset decoders -----------------------------------------------------------------------------
+// ---- sprite border -----------------------------------------------------------------------------
 
-// Registers sprites and textures from "png", "jpg" and "jpeg" files with AssetDecoders, with the
-// default limits.
-void RegisterPictureDecoders();
+// The PNG tEXt keyword under which a sliced sprite's border travels: "LEFT BOTTOM RIGHT TOP", in
+// pixels (written by the art pipeline from the picture's source).
+inline constexpr std::string_view kSpriteBorderKeyword = "SpriteBorder";
+
+// The border a picture of width x height carries as text. Throws FormatException, naming `source`,
+// for anything but four finite non-negative numbers whose opposite edges fit in the picture
+// (left + right at most the width, bottom + top at most the height).
+SpriteBorder ParseSpriteBorder(std::string_view text, int width, int height,
+                               std::string_view source);
 
 }  // namespace engine

@@ -33,9 +33,31 @@ engine::PixelData PictureOrBlank(const std::string& url, std::span<const std::ui
   return picture;
 }
 
+// Names come from the server (item ids): only a bare name may become part of a resource path.
+bool IsPlainName(const std::string& name) {
+  return !name.empty() && name.find("..") == std::string::npos &&
+         std::none_of(name.begin(), name.end(), [](char c) {
+           const auto byte = static_cast<unsigned char>(c);
+           return c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F;
+         });
+}
+
+// The name as a log line may show it: control characters become '?'.
+std::string Printable(std::string name) {
+  std::replace_if(
+      name.begin(), name.end(),
+      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, '?');
+  return name;
+}
+
 }  // namespace
 
 engine::Ref<engine::Sprite> RTexture::LoadSprite(const std::string& name) {
+  if (!IsPlainName(name)) {
+    LogUtil::LogManager::LogError("load texture error! not a plain sprite name: \"" +
+                                  Printable(name) + "\"");
+    return nullptr;
+  }
   engine::Ref<engine::GameObject> holder =
       Load(PathUtils::CombinePath(RPrefab::kPreFabTexturePath, name), engine::AssetKind::Template)
           .As<engine::GameObject>();

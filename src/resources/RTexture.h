@@ -18,7 +18,9 @@ class RTexture : public RResource<RTexture> {
  public:
   using Callback = std::function<void()>;
 
-  // Empty (and logged) when there is no template of that name. Throws
+  // Empty (and logged) when there is no template of that name, or when the name is not a plain
+  // name (empty, a path separator, "..", a control character), as names may come from the
+  // server. Throws
   // engine::NullReferenceException for a template without an image.
   engine::Ref<engine::Sprite> LoadSprite(const std::string& name);
 

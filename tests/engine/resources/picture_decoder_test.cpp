@@ -1,4 +1,5 @@
 #include "engine/resources/picture_decoder.h"
+#include "engine/ui/texture.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/platform/exceptions.h"
+#include "engine/resources/png_text.h"
 #include "engine/resources/resources.h"
 #include "support/engine_fixture.h"
 #include "support/temp_dir.h"
@@ -308,6 +310,27 @@ TEST_F(PictureAssets, PngAndJpegFilesLoadAsSpritesAndTextures) {
   ASSERT_TRUE(texture);
   EXPECT_EQ(texture->width(), 5);
   EXPECT_EQ(texture->height(), 4);
+}
+
+TEST_F(PictureAssets, PngWithBorderTextLoadsAsASlicedSprite) {
+  Write("Textures/Panel.png",
+        engine::WithPngText(Encode(Solid(20, 10, {9, 9, 9, 255}), Encoding::Png),
+                            engine::kSpriteBorderKeyword, "4 3 8 2", "Panel.png"));
+  auto sprite =
+      engine::Resources::Load<engine::Sprite>("Textures/Panel", engine::AssetKind::Sprite);
+  ASSERT_TRUE(sprite);
+  EXPECT_EQ(sprite->rect(), (engine::Rect{0, 0, 20, 10}));
+  EXPECT_FLOAT_EQ(sprite->border().left, 4);
+  EXPECT_FLOAT_EQ(sprite->border().bottom, 3);
+  EXPECT_FLOAT_EQ(sprite->border().right, 8);
+  EXPECT_FLOAT_EQ(sprite->border().top, 2);
+}
+
+TEST_F(PictureAssets, PngWithABorderThatDoesNotFitLoadsAsNothing) {
+  Write("Textures/Panel.png",
+        engine::WithPngText(Encode(Solid(20, 10, {9, 9, 9, 255}), Encoding::Png),
+                            engine::kSpriteBorderKeyword, "12 0 12 0", "Panel.png"));
+  EXPECT_FALSE(engine::Resources::Load("Textures/Panel", engine::AssetKind::Sprite));
 }
 
 TEST_F(PictureAssets, UndecodableFileLoadsAsNothing) {

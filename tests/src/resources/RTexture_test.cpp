@@ -22,6 +22,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/texture.h"
 #include "engine/ui/ui_prefab_readers.h"
 #include "net/NetWorkManager.h"
 #include "support/loopback_server.h"
@@ -109,6 +110,34 @@ TEST_F(RTextureTest, LoadSpriteGivesTheSpriteOfTheTemplatesImage) {
   EXPECT_FALSE(texture.LoadSprite("None"));
   EXPECT_THAT(log_.texts(engine::LogType::Error),
               ElementsAre("load texture error! can not find NoneinPrefabs/Textures/"));
+}
+
+TEST_F(RTextureTest, LoadSpriteRefusesNamesThatAreNotPlainNames) {
+  // Each would reach a template if joined to the folder as a path.
+  dir_.WriteFile("Resources/Prefabs/Cover.json",
+                 R"({"components": [{"type": "Image", "sprite": "Prefabs/Textures/blue"}]})");
+  dir_.WriteFile("Resources/Prefabs/Textures/Sub/Cover.json",
+                 R"({"components": [{"type": "Image", "sprite": "Prefabs/Textures/blue"}]})");
+  engine::WritePng(engine::PixelData{1, 1, {0, 0, 255, 255}},
+                   dir_.Child("Resources/Prefabs/Textures/blue.png"));
+  const struct {
+    std::string name;
+    std::string logged;
+  } cases[] = {
+      {"", ""},
+      {"../Cover", "../Cover"},
+      {"..", ".."},
+      {"Sub/Cover", "Sub/Cover"},
+      {"Sub\\Cover", "Sub\\Cover"},
+      {std::string("Cover\n", 6), "Cover?"},
+      {std::string("Co\0ver", 6), "Co?ver"},
+  };
+  for (const auto& c : cases) {
+    log_.Clear();
+    EXPECT_FALSE(texture.LoadSprite(c.name)) << c.logged;
+    EXPECT_THAT(log_.texts(engine::LogType::Error),
+                ElementsAre("load texture error! not a plain sprite name: \"" + c.logged + "\""));
+  }
 }
 
 // ---- downloads ----------------------------------------------------------------------------------
