@@ -225,16 +225,10 @@ struct Desktop {
     int width = 0;
     int height = 0;
     int stride = 0;
-    if (const uint8_t* pixels = readingmap_pixels(module, &width, &height, &stride)) {
-      picture.width = width;
-      picture.height = height;
-      picture.rgba.assign(pixels, pixels + stride * height);
-      window.Present(picture);
-    }
+    if (const uint8_t* pixels = readingmap_pixels(module, &width, &height, &stride))
+      window.Present(pixels, width, height, stride);
     return !window.PumpEvents();
   }
-
-  engine::PixelData picture;
 };
 
 bool SaveScreenshot(readingmap* module, const std::string& path) {
