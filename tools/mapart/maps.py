@@ -46,6 +46,8 @@ class Scene:
         self.slots = slots
         self.rng = random.Random(seed)
         self.taken = []
+        # (top, bottom) in picture y of the water the road crosses on a bridge, if any.
+        self.bridge_over = None
 
     def up(self, y):
         return self.height - y
@@ -365,12 +367,27 @@ def draw_road(scene):
     edge, surface, dashes = ROADS[scene.theme]
     d = smooth_path(scene.road)
     common = dict(fill="none", stroke_linecap="round", stroke_linejoin="round")
+    road = [
+        path(d, stroke="#000000", stroke_width=58, opacity="0.10", transform="translate(0 6)", **common),
+        path(d, stroke=edge, stroke_width=54, **common),
+        path(d, stroke=surface, stroke_width=42, **common),
+        path(d, stroke=dashes, stroke_width=6, stroke_dasharray="16 22", **common),
+    ]
+    if scene.bridge_over:
+        road.append(bridge(scene))
+    return "".join(road)
+
+
+def bridge(scene):
+    """Wooden planks where the road crosses the water."""
+    low, high = scene.bridge_over
+    span = [p for p in scene.road_samples if low <= p[1] <= high]
+    line = "M" + " L".join(f"{fmt(x)} {fmt(y)}" for x, y in span)
     return "".join(
         [
-            path(d, stroke="#000000", stroke_width=58, opacity="0.10", transform="translate(0 6)", **common),
-            path(d, stroke=edge, stroke_width=54, **common),
-            path(d, stroke=surface, stroke_width=42, **common),
-            path(d, stroke=dashes, stroke_width=6, stroke_dasharray="16 22", **common),
+            path(line, stroke="#7A4E2D", stroke_width=66, fill="none"),
+            path(line, stroke="#C98A4B", stroke_width=56, fill="none"),
+            path(line, stroke="#9A6A36", stroke_width=56, stroke_dasharray="4 10", fill="none"),
         ]
     )
 
@@ -409,6 +426,7 @@ def valley(scene, svg):
              f"T750 {fmt(scene.up(1060))} L750 {fmt(scene.up(900))} L0 {fmt(scene.up(900))} Z", fill="#A3D77E"),
     ]
     river_y = scene.up(800)
+    scene.bridge_over = (river_y - 40, river_y + 56)
     river = f"M-20 {fmt(river_y + 30)} C200 {fmt(river_y - 60)} 500 {fmt(river_y + 90)} 770 {fmt(river_y - 10)}"
     out.append(path(river, fill="none", stroke="#5FB4E0", stroke_width=86, stroke_linecap="round"))
     out.append(path(river, fill="none", stroke="#8ED3F2", stroke_width=60, stroke_linecap="round"))
@@ -481,8 +499,8 @@ def snow(scene, svg):
         path(f"M0 {fmt(scene.up(470))} Q200 {fmt(scene.up(540))} 400 {fmt(scene.up(480))} T750 {fmt(scene.up(500))} "
              f"L750 {fmt(h)} L0 {fmt(h)} Z", fill="#F3F9FF"),
     ]
-    out.append(igloo(140, scene.up(640), 1.0))
-    scene.claim(140, scene.up(660), 70)
+    out.append(igloo(120, scene.up(250), 1.0))
+    scene.claim(120, scene.up(270), 70)
     out.append(ellipse(640, scene.up(300), 80, 26, fill="#BFE0F5", stroke="#9CC5E4", stroke_width=3))
     scene.claim(640, scene.up(300), 85)
     out += scene.scatter(10, 30, lambda x, y: pine(x, y + 30, 0.85, leaf="#3F8A66", snow="#FFFFFF"), y_range=(h - 480, h - 20))

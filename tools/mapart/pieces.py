@@ -8,26 +8,33 @@ CLOUD_WIDTH = 375
 
 
 def cloud_half(height, side, seed):
-    """One half of the cloud cover: solid to its outer edge, puffs pressing at the seam."""
+    """One half of the cloud cover: banks of scalloped cloud, the right half the left's mirror
+    so the two meet without a seam."""
     rng = random.Random(seed)
     svg = Svg(CLOUD_WIDTH, height)
-    svg.define(linear_gradient("body", [(0, "#FFFFFF"), (1, "#E3EEF9")]))
-    body = [rect(0, 0, CLOUD_WIDTH, height, fill="url(#body)")]
-    # Puff outlines in the body: rows of soft circles so it reads as cloud, not a wall.
-    y = 40.0
-    while y < height:
-        x = rng.uniform(20, CLOUD_WIDTH - 60)
-        r = rng.uniform(50, 90)
-        body.append(circle(x, y, r, fill="#D5E4F4", opacity="0.55"))
-        body.append(circle(x - 6, y - 8, r - 10, fill="#FFFFFF"))
-        y += rng.uniform(70, 120)
-    # The seam: big puffs cut by the straight inner edge.
-    y = 0.0
-    while y < height + 60:
-        r = rng.uniform(60, 85)
-        body.append(circle(CLOUD_WIDTH - 10, y, r + 6, fill="#CFDFF1"))
-        body.append(circle(CLOUD_WIDTH - 14, y - 4, r, fill="#FFFFFF"))
-        y += r * 1.3
+    body = [rect(0, 0, CLOUD_WIDTH, height, fill="#F4F8FD")]
+    y = -40.0
+    row = 0
+    while y < height + 40:
+        face = "#FFFFFF" if row % 2 == 0 else "#EEF4FB"
+        shade = "#D3E2F2" if row % 2 == 0 else "#C9DAEE"
+        offset = rng.uniform(0, 60)
+        bumps = []
+        x = -offset
+        while x < CLOUD_WIDTH + 60:
+            r = rng.uniform(38, 62)
+            bumps.append((x, y, r))
+            x += r * 1.5
+        body.append(rect(0, y, CLOUD_WIDTH, 160, fill=shade))
+        body += [circle(bx, by, br, fill=shade) for bx, by, br in bumps]
+        body.append(rect(0, y + 8, CLOUD_WIDTH, 160, fill=face))
+        body += [circle(bx, by + 8, br - 2, fill=face) for bx, by, br in bumps]
+        body += [path(f"M{fmt(bx - br * 0.55)} {fmt(by - br * 0.35)} A{fmt(br * 0.7)} {fmt(br * 0.7)} 0 0 1 "
+                      f"{fmt(bx + br * 0.2)} {fmt(by - br * 0.62)}", stroke="#FFFFFF", stroke_width=5,
+                      stroke_linecap="round", fill="none", opacity="0.9")
+                 for bx, by, br in bumps if row % 2 == 1]
+        y += rng.uniform(95, 125)
+        row += 1
     transform = None if side == "left" else f"translate({CLOUD_WIDTH} 0) scale(-1 1)"
     svg.add(f'<g transform="{transform}">' if transform else "<g>")
     for element in body:
@@ -156,12 +163,12 @@ def lock_mark():
 
 
 def all_pieces():
-    pieces = {f"Prefabs/Textures/Maps/yun_{side}_{height}": cloud_half(height, side, height + len(side))
+    pieces = {f"Prefabs/Textures/Maps/yun_{side}_{height}": cloud_half(height, side, height)
               for height in (1000, 1200, 1400) for side in ("left", "right")}
     pieces.update({
         "Prefabs/Textures/Maps/yun_puff": drift_puff(),
-        "Prefabs/Textures/MapIntro/cloud_left": cloud_half(1334, "left", 7),
-        "Prefabs/Textures/MapIntro/cloud_right": cloud_half(1334, "right", 8),
+        "Prefabs/Textures/MapIntro/cloud_left": cloud_half(1334, "left", 1334),
+        "Prefabs/Textures/MapIntro/cloud_right": cloud_half(1334, "right", 1334),
         "Prefabs/Textures/MapIntro/banner": intro_banner(),
         "Prefabs/Animation/Parts/book_closed": book_closed(),
         "Prefabs/Animation/Parts/book_page_left": book_page("left"),
