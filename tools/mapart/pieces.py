@@ -62,7 +62,7 @@ def intro_banner():
     svg.add(rect(100, 70, 440, 114, rx=24, fill="#FFF8E8"))
     for x, y, s in ((320, 30, 26), (250, 40, 14), (390, 40, 14)):
         svg.add(polygon(star_points(x, y, s, s * 0.45), fill="#FFD54A", stroke="#E0A81E", stroke_width=3))
-    svg.add(rect(150, 218, 340, 36, rx=18, fill="#FFFFFF", opacity="0.92"))
+    svg.add(rect(140, 214, 360, 40, rx=20, fill="#F59E3B", stroke="#4A2E1A", stroke_width=3))
     return svg.text()
 
 
