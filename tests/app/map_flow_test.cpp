@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-// Sections: fixture · the first visit · closing and opening again.
+// Sections: fixture · the first visit · pictures · closing and opening again.
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +13,7 @@
 #include "app/main_scene.h"
 #include "engine/platform/application.h"
 #include "engine/platform/host_bridge.h"
+#include "engine/render/ui_renderer.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
 #include "engine/time/clock.h"
@@ -23,6 +24,7 @@
 #include "screens/map/MapitemPanel.h"
 #include "screens/map/UIBeginReadWindow.h"
 #include "screens/map/UIMainMapWindow.h"
+#include "support/reference_image.h"
 #include "ui/UIManager.h"
 #include "ui/WindowRoot.h"
 
@@ -132,6 +134,57 @@ TEST_F(MapFlowTest, ANewReaderFliesToTheStartAndATappedLevelReachesTheHost) {
   EXPECT_EQ(level->taskID, 1);
   level->OnBeginClick();
   EXPECT_EQ(HostCalls("unity://method/OnBeginRead?CategoryId=2&TaskID=1"), 1u);
+}
+
+// ---- pictures -----------------------------------------------------------------------------------
+
+class MapPictureTest : public MapFlowTest {
+ protected:
+  // The reader has read these levels, once each, in order; the first map reply of the user, a
+  // first visit, is spent on an opening cleared at once.
+  void ReadLevels(std::initializer_list<int> levels) {
+    const std::size_t before = HostCalls("unity://method/OnUnityInitComplete");
+    host.simulator().Send("ForceInit");
+    ASSERT_TRUE(Opened(before));
+    host.simulator().Send("ClearClient");
+    Frames(3);
+    for (int level : levels) ASSERT_TRUE(host.service().MarkLevelRead("10001", level)) << level;
+  }
+
+  // The map once the intro has ended and the clouds have settled.
+  void OpenAfterTheIntro() {
+    const std::size_t before = HostCalls("unity://method/OnUnityInitComplete");
+    host.simulator().Send("ForceInit");
+    ASSERT_TRUE(Opened(before));
+    ASSERT_TRUE(FramesUntil([] { return !Map()->bHideYunAnim; }));
+    Frames(60);
+  }
+
+  static void ExpectLooksAs(const std::string& reference) {
+    engine::UiRenderer renderer;
+    renderer.Render();
+    ExpectMatchesReference(renderer, reference);
+  }
+};
+
+TEST_F(MapPictureTest, AFirstVisitOpensAtTheFarEndOfTheJourney) {
+  host.simulator().Send("ForceInit");
+  ASSERT_TRUE(Opened(0));
+  ASSERT_TRUE(FramesUntil([] { return Map()->bShowMapMove; })) << "the intro has ended";
+  ExpectLooksAs("map_first_visit.png");
+}
+
+TEST_F(MapPictureTest, AtAMiddleLevelTheUnreachedMapsStayUnderClouds) {
+  ReadLevels({1, 2, 3, 4, 5, 6, 7});
+  OpenAfterTheIntro();
+  ExpectLooksAs("map_level_8.png");
+}
+
+TEST_F(MapPictureTest, AMapShowsTheFourLevelStates) {
+  // Level 4 with all its stars, 5 read once, 6 to read, 7 and on locked.
+  ReadLevels({1, 2, 3, 4, 4, 4, 5});
+  OpenAfterTheIntro();
+  ExpectLooksAs("map_level_states.png");
 }
 
 // ---- closing and opening again ------------------------------------------------------------------
