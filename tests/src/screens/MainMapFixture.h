@@ -249,8 +249,12 @@ class MainMapTest : public WindowTest {
 
   void WriteResources() {
     const std::string assets = std::string(READINGMAP_ASSETS_DIR) + "/Resources/";
-    for (const char* shipped : {"Prefabs/UI/UIMainMapWindow.json", "Prefabs/UI/UIPool/UIPool.json",
-                                "Prefabs/UI/Common/DialogBox.json"}) {
+    for (const char* shipped :
+         {"Prefabs/UI/UIMainMapWindow.json", "Prefabs/UI/UIPool/UIPool.json",
+          "Prefabs/UI/Common/DialogBox.json", "Prefabs/Textures/Common/panel.png",
+          "Prefabs/Textures/MainMap/back.png", "Prefabs/Textures/MainMap/bag.png",
+          "Prefabs/Textures/MainMap/report.png", "Prefabs/Textures/MainMap/course.png",
+          "Prefabs/Textures/MainMap/lock.png"}) {
       resources_.WriteFile(shipped, FileText(assets + shipped));
     }
     const std::string standIn = R"({"transform": {"type": "RectTransform"},
