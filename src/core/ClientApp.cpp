@@ -154,8 +154,13 @@ void ClientApp::OpenMap() {
     Platform::OnUnityInitFailed();
     return;
   }
-  // The intro covers the map until it ends.
-  if (intro) intro->transform().SetAsLastSibling();
+  if (intro) {
+    // The intro covers the map until it ends.
+    intro->transform().SetAsLastSibling();
+  } else if (!mapWasShown) {
+    LogUtil::LogManager::LogError("the map intro is not found; the map starts without it");
+    UIMapAnimControl::StartMapEntry();
+  }
   Platform::OnUnityInitComplete();
 }
 

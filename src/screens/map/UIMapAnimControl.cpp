@@ -29,16 +29,19 @@ void UIMapAnimControl::Start() {
 
 void UIMapAnimControl::Hide() {
   SetActive(false);
+  StartMapEntry();
+  RPrefab::Singleton()->Destroy(&cachedGameObject());
+}
+
+void UIMapAnimControl::StartMapEntry() {
   auto* window =
       UIManager::Singleton()->GetWindow<UIMainMapWindow>(UIWindowType::UI_MAIN_MAP_WINDOW, true);
-  if (window) {
-    if (window->FirstEnter()) {
-      window->DoFirstEnter();
-    } else {
-      window->ShowYunAnim();
-    }
+  if (!window) return;
+  if (window->FirstEnter()) {
+    window->DoFirstEnter();
+  } else {
+    window->ShowYunAnim();
   }
-  RPrefab::Singleton()->Destroy(&cachedGameObject());
 }
 
 std::unique_ptr<engine::Component> UIMapAnimControl::Clone() const {

@@ -20,6 +20,8 @@ class UIMapAnimControl : public WObject {
   // Ends the intro: the map's entry movement starts (the fly-over on a first visit, the clouds
   // otherwise) and the intro's object is destroyed.
   void Hide() override;
+  // The map's entry movement, as the end of the intro starts it.
+  static void StartMapEntry();
 
   std::unique_ptr<engine::Component> Clone() const override;
   void RemapReferences(const engine::CloneMap& map) override;

@@ -182,6 +182,14 @@ TEST_F(ClientCallBackTest, ClearClientBeforeTheRepliesArriveCancelsTheOpening) {
   EXPECT_FALSE(UIManager::Singleton()->GetWindowActive("UIMainMapWindow"));
 }
 
+TEST_F(ClientCallBackTest, AMissingIntroOpensTheMapWithoutIt) {
+  std::filesystem::remove(resources_.Child("Prefabs/UI/UIMapAnimObject.json"));
+  ASSERT_TRUE(Deliver(R"({"funName":"ForceInit"})"));
+  EXPECT_THAT(journal, ElementsAre("UIMainMapWindow shown with true", "host:OnUnityInitComplete"));
+  EXPECT_THAT(log.texts(engine::LogType::Error),
+              testing::Contains("the map intro is not found; the map starts without it"));
+}
+
 TEST_F(ClientCallBackTest, AMapWindowThatCannotBeShownTellsTheHostInitFailed) {
   std::filesystem::remove(resources_.Child("Prefabs/UI/UIMainMapWindow.json"));
   ASSERT_TRUE(Deliver(R"({"funName":"ForceInit"})"));
