@@ -230,13 +230,16 @@ TEST_F(MainMapTest, TheIntroWaitsThenPlaysAndEndsInTheMapsEntryMovement) {
   SetMap(3);
   UIMainMapWindow* window = ShowMap(true);
   ASSERT_NE(window, nullptr);
-  engine::GameObject* intro =
+  engine::GameObject* introObject =
       engine::GameObject::CreateWith<engine::RectTransform>("Intro", &rootObject->transform());
-  auto* animator = intro->AddComponent<engine::Animator>();
-  animator->AddState({"mapanim", 2.0f, false, {}});
-  auto* control = intro->AddComponent<UIMapAnimControl>();
+  auto* animator = introObject->AddComponent<engine::Animator>();
+  engine::AnimatorState intro;
+  intro.name = "mapanim";
+  intro.length = 2.0f;
+  animator->AddState(intro);
+  auto* control = introObject->AddComponent<UIMapAnimControl>();
   control->animator = animator;
-  engine::Ref<engine::GameObject> introRef(intro);
+  engine::Ref<engine::GameObject> introRef(introObject);
   StepFrames(1, 0);
   StepFrames(1, 0.4);
   EXPECT_FALSE(animator->enabled());
