@@ -1,6 +1,7 @@
 #include "engine/render/canvas_painter.h"
 
-// Sections: passes · walking the canvas · images · raw images · texts.
+// Sections: passes · walking the canvas · turned rectangles · images · raw images · skeletons ·
+// texts.
 
 #include <algorithm>
 #include <array>
@@ -23,6 +24,7 @@
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/widgets/skeleton_view.h"
 
 namespace engine {
 namespace {
@@ -121,6 +123,8 @@ void CanvasPainter::PaintGraphic(const Graphic& graphic, const RectTransform& re
     PaintRawImage(*rawImage, rect, passes_);
   } else if (const auto* text = dynamic_cast<const Text*>(&graphic)) {
     PaintText(*text, rect, passes_);
+  } else if (const auto* skeleton = dynamic_cast<const SkeletonView*>(&graphic)) {
+    PaintSkeletonView(*skeleton, rect, passes_);
   }
 }
 
@@ -133,17 +137,63 @@ PixelRect CanvasPainter::PixelsOf(const RectTransform& rect) const {
   return PixelRect::Edges(Round(minX), Round(height - maxY), Round(maxX), Round(height - minY));
 }
 
+// ---- turned rectangles
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// True when the rectangle's edges run along the surface's with its top up and its left on the
+// left, as drawn by whole-pixel rectangles; turned (also by a half or quarter turn) or mirrored
+// ones are drawn as quads.
+bool IsUpright(const RectTransform& rect) {
+  constexpr float kTolerance = 1e-3f;
+  RectTransform::Corners corners = rect.GetWorldCorners();
+  const Vector3& bottomLeft = corners[0];
+  const Vector3& topLeft = corners[1];
+  const Vector3& topRight = corners[2];
+  return std::abs(bottomLeft.x - topLeft.x) < kTolerance &&
+         std::abs(topLeft.y - topRight.y) < kTolerance && topLeft.y > bottomLeft.y &&
+         topRight.x > topLeft.x;
+}
+
+// The part of the rectangle between the given local edges (y up), on the surface.
+SurfaceQuad QuadOf(const RectTransform& rect, float left, float top, float right, float bottom,
+                   float surfaceHeight, int dx, int dy) {
+  const Vector3 corners[4] = {
+      {left, top, 0}, {right, top, 0}, {right, bottom, 0}, {left, bottom, 0}};
+  SurfaceQuad quad;
+  for (int i = 0; i < 4; ++i) {
+    Vector3 world = rect.TransformPoint(corners[i]);
+    quad[i] = {world.x + static_cast<float>(dx), surfaceHeight - world.y + static_cast<float>(dy)};
+  }
+  return quad;
+}
+
+SurfaceQuad QuadOf(const RectTransform& rect, float surfaceHeight, int dx, int dy) {
+  Rect local = rect.rect();
+  return QuadOf(rect, local.xMin(), local.yMax(), local.xMax(), local.yMin(), surfaceHeight, dx,
+                dy);
+}
+
+}  // namespace
+
 // ---- images -------------------------------------------------------------------------------------
 
 namespace {
 
 // Shrinks two borders that do not fit in `size` together, keeping their ratio.
-void FitBorders(float& first, float& second, int size) {
+void FitBorders(float& first, float& second, float size) {
   float both = first + second;
-  if (both <= static_cast<float>(size) || both <= 0) return;
-  float fit = static_cast<float>(size) / both;
+  if (both <= size || both <= 0) return;
+  float fit = size / both;
   first *= fit;
   second *= fit;
+}
+
+PixelRect SourceOf(const Sprite& sprite) {
+  const Rect& region = sprite.rect();
+  return PixelRect::Edges(Round(region.xMin()), Round(region.yMin()), Round(region.xMax()),
+                          Round(region.yMax()));
 }
 
 // Nine pieces: the corners unstretched, the edges stretched along themselves, the centre both
@@ -160,8 +210,8 @@ void PaintSliced(RenderSurface& surface, const Sprite& sprite, Vector3 scale,
   float right = border.right * std::abs(scale.x);
   float top = border.top * std::abs(scale.y);
   float bottom = border.bottom * std::abs(scale.y);
-  FitBorders(left, right, target.width);
-  FitBorders(top, bottom, target.height);
+  FitBorders(left, right, static_cast<float>(target.width));
+  FitBorders(top, bottom, static_cast<float>(target.height));
   std::array<int, 4> targetX{target.x, target.x + Round(left), target.right() - Round(right),
                              target.right()};
   std::array<int, 4> targetY{target.y, target.y + Round(top), target.bottom() - Round(bottom),
@@ -177,6 +227,41 @@ void PaintSliced(RenderSurface& surface, const Sprite& sprite, Vector3 scale,
   }
 }
 
+// The same on a turned rectangle: the nine pieces laid out in its own space, borders in its
+// units, one per sprite pixel.
+void PaintTurnedSliced(RenderSurface& surface, const Sprite& sprite, const RectTransform& rect,
+                       int dx, int dy, PictureStyle style, Color32 color) {
+  const Rect& region = sprite.rect();
+  const SpriteBorder& border = sprite.border();
+  std::array<int, 4> sourceX{Round(region.xMin()), Round(region.xMin() + border.left),
+                             Round(region.xMax() - border.right), Round(region.xMax())};
+  std::array<int, 4> sourceY{Round(region.yMin()), Round(region.yMin() + border.top),
+                             Round(region.yMax() - border.bottom), Round(region.yMax())};
+  Rect local = rect.rect();
+  float left = border.left;
+  float right = border.right;
+  float top = border.top;
+  float bottom = border.bottom;
+  FitBorders(left, right, std::abs(local.width));
+  FitBorders(top, bottom, std::abs(local.height));
+  std::array<float, 4> edgesX{local.xMin(), local.xMin() + left, local.xMax() - right,
+                              local.xMax()};
+  // Top to bottom, as the picture's rows.
+  std::array<float, 4> edgesY{local.yMax(), local.yMax() - top, local.yMin() + bottom,
+                              local.yMin()};
+  auto surfaceHeight = static_cast<float>(surface.height());
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) {
+      surface.DrawPictureQuad(
+          sprite.pixels(), style,
+          PixelRect::Edges(sourceX[column], sourceY[row], sourceX[column + 1], sourceY[row + 1]),
+          QuadOf(rect, edgesX[column], edgesY[row], edgesX[column + 1], edgesY[row + 1],
+                 surfaceHeight, dx, dy),
+          color);
+    }
+  }
+}
+
 bool HasBorder(const SpriteBorder& border) {
   return border.left > 0 || border.right > 0 || border.top > 0 || border.bottom > 0;
 }
@@ -184,9 +269,10 @@ bool HasBorder(const SpriteBorder& border) {
 }  // namespace
 
 void CanvasPainter::PaintImage(const Image& image, const RectTransform& rect, Passes passes) {
+  if (!IsUpright(rect)) return PaintTurnedImage(image, rect, passes);
   PixelRect target = PixelsOf(rect);
   Color vertex = image.color() * image.tint();
-  const Sprite* sprite = image.sprite().get();
+  const Sprite* sprite = image.activeSprite().get();
   bool plain = !sprite || !sprite->pixels();
   bool sliced = !plain && image.type() == Image::Type::Sliced && HasBorder(sprite->border());
   for (const Pass& pass : passes) {
@@ -197,10 +283,26 @@ void CanvasPainter::PaintImage(const Image& image, const RectTransform& rect, Pa
     } else if (sliced) {
       PaintSliced(surface_, *sprite, rect.lossyScale(), moved, pass.style(), color);
     } else {
-      const Rect& region = sprite->rect();
-      PixelRect source = PixelRect::Edges(Round(region.xMin()), Round(region.yMin()),
-                                          Round(region.xMax()), Round(region.yMax()));
-      surface_.DrawPicture(sprite->pixels(), pass.style(), source, moved, color);
+      surface_.DrawPicture(sprite->pixels(), pass.style(), SourceOf(*sprite), moved, color);
+    }
+  }
+}
+
+void CanvasPainter::PaintTurnedImage(const Image& image, const RectTransform& rect, Passes passes) {
+  Color vertex = image.color() * image.tint();
+  const Sprite* sprite = image.sprite().get();
+  bool plain = !sprite || !sprite->pixels();
+  bool sliced = !plain && image.type() == Image::Type::Sliced && HasBorder(sprite->border());
+  auto surfaceHeight = static_cast<float>(surface_.height());
+  for (const Pass& pass : passes) {
+    Color32 color = pass.ColorFor(vertex);
+    if (plain) {
+      surface_.FillQuad(QuadOf(rect, surfaceHeight, pass.dx, pass.dy), color);
+    } else if (sliced) {
+      PaintTurnedSliced(surface_, *sprite, rect, pass.dx, pass.dy, pass.style(), color);
+    } else {
+      surface_.DrawPictureQuad(sprite->pixels(), pass.style(), SourceOf(*sprite),
+                               QuadOf(rect, surfaceHeight, pass.dx, pass.dy), color);
     }
   }
 }
@@ -211,9 +313,15 @@ void CanvasPainter::PaintRawImage(const RawImage& image, const RectTransform& re
   PixelRect target = PixelsOf(rect);
   Color vertex = image.color() * image.tint();
   const Texture* texture = image.texture().get();
+  const bool upright = IsUpright(rect);
+  auto surfaceHeight = static_cast<float>(surface_.height());
   if (!texture || !texture->pixels()) {
     for (const Pass& pass : passes) {
-      surface_.Fill(target.Offset(pass.dx, pass.dy), pass.ColorFor(vertex));
+      if (upright) {
+        surface_.Fill(target.Offset(pass.dx, pass.dy), pass.ColorFor(vertex));
+      } else {
+        surface_.FillQuad(QuadOf(rect, surfaceHeight, pass.dx, pass.dy), pass.ColorFor(vertex));
+      }
     }
     return;
   }
@@ -224,8 +332,25 @@ void CanvasPainter::PaintRawImage(const RawImage& image, const RectTransform& re
   PixelRect source = PixelRect::Edges(Round(uv.xMin() * width), Round((1 - uv.yMax()) * height),
                                       Round(uv.xMax() * width), Round((1 - uv.yMin()) * height));
   for (const Pass& pass : passes) {
-    surface_.DrawPicture(texture->pixels(), pass.style(), source, target.Offset(pass.dx, pass.dy),
-                         pass.ColorFor(vertex));
+    if (upright) {
+      surface_.DrawPicture(texture->pixels(), pass.style(), source, target.Offset(pass.dx, pass.dy),
+                           pass.ColorFor(vertex));
+    } else {
+      surface_.DrawPictureQuad(texture->pixels(), pass.style(), source,
+                               QuadOf(rect, surfaceHeight, pass.dx, pass.dy),
+                               pass.ColorFor(vertex));
+    }
+  }
+}
+
+// ---- skeletons ----------------------------------------------------------------------------------
+
+void CanvasPainter::PaintSkeletonView(const SkeletonView& view, const RectTransform& rect,
+                                      Passes passes) {
+  Color vertex = view.color() * view.tint();
+  for (const Pass& pass : passes) {
+    skeletons_.Paint(view, rect, pass.style(), pass.ColorFor(vertex),
+                     {static_cast<float>(pass.dx), static_cast<float>(pass.dy)});
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/render/pixel_rect.h"
 #include "engine/render/render_surface.h"
+#include "engine/render/skeleton_painter.h"
 
 namespace engine {
 
@@ -17,13 +18,15 @@ class Material;
 class Outline;
 class RawImage;
 class RectTransform;
+class SkeletonView;
 class Text;
 
 // Draws one root canvas onto a surface (see UiRenderer for what is drawn and how).
 class CanvasPainter {
  public:
   // Both must outlive the painter.
-  CanvasPainter(RenderSurface& surface, GlyphCache& glyphs) : surface_(surface), glyphs_(glyphs) {}
+  CanvasPainter(RenderSurface& surface, GlyphCache& glyphs)
+      : surface_(surface), glyphs_(glyphs), skeletons_(surface) {}
 
   void Paint(const Canvas& canvas);
 
@@ -52,14 +55,18 @@ class CanvasPainter {
   // hide it.
   void CollectPasses(const Graphic& graphic, const RectTransform& rect);
   void PaintImage(const Image& image, const RectTransform& rect, Passes passes);
+  // One whose rectangle is turned on the surface, drawn as quads.
+  void PaintTurnedImage(const Image& image, const RectTransform& rect, Passes passes);
   void PaintRawImage(const RawImage& image, const RectTransform& rect, Passes passes);
   void PaintText(const Text& text, const RectTransform& rect, Passes passes);
+  void PaintSkeletonView(const SkeletonView& view, const RectTransform& rect, Passes passes);
 
   // The pixels whose centres lie in the rectangle's bounds on the surface.
   PixelRect PixelsOf(const RectTransform& rect) const;
 
   RenderSurface& surface_;
   GlyphCache& glyphs_;
+  SkeletonPainter skeletons_;
   // Those of the graphic being painted; kept to reuse its storage.
   std::vector<Pass> passes_;
 };

@@ -13,8 +13,24 @@
 namespace engine {
 namespace {
 
+static_assert(sizeof(Color32) == sizeof(SDL_Color));
+
 SDL_Rect ToSdl(const PixelRect& rect) {
   return {rect.x, rect.y, rect.width, rect.height};
+}
+
+// Two triangles over the quad, the picture's (u, v) at each corner.
+void DrawQuad(SDL_Renderer* renderer, SDL_Texture* texture, const SurfaceQuad& target,
+              const std::array<SDL_FPoint, 4>& uv, Color32 color) {
+  std::array<SDL_Vertex, 4> vertices{};
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
+    vertices[i].position = {target[i].x, target[i].y};
+    vertices[i].color = {color.r, color.g, color.b, color.a};
+    vertices[i].tex_coord = uv[i];
+  }
+  static constexpr std::array<int, 6> kTriangles{0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
+                     kTriangles.data(), static_cast<int>(kTriangles.size()));
 }
 
 std::vector<std::uint8_t> WhiteWithAlphaOf(const PixelData& picture) {
@@ -72,6 +88,46 @@ void RenderSurface::DrawPicture(const std::shared_ptr<const PixelData>& picture,
   SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(texture, color.a);
   SDL_RenderCopy(renderer_, texture, &from, &to);
+}
+
+void RenderSurface::DrawPictureQuad(const std::shared_ptr<const PixelData>& picture,
+                                    PictureStyle style, const PixelRect& source,
+                                    const SurfaceQuad& target, Color32 color) {
+  if (source.empty() || color.a == 0) return;
+  SDL_Texture* texture = TextureOf(picture, style);
+  if (!texture) return;
+  // The vertices carry the colour.
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  auto width = static_cast<float>(picture->width);
+  auto height = static_cast<float>(picture->height);
+  float left = static_cast<float>(source.x) / width;
+  float right = static_cast<float>(source.right()) / width;
+  float top = static_cast<float>(source.y) / height;
+  float bottom = static_cast<float>(source.bottom()) / height;
+  DrawQuad(renderer_, texture, target,
+           {{{left, top}, {right, top}, {right, bottom}, {left, bottom}}}, color);
+}
+
+void RenderSurface::FillQuad(const SurfaceQuad& target, Color32 color) {
+  if (color.a == 0) return;
+  DrawQuad(renderer_, nullptr, target, {}, color);
+}
+
+void RenderSurface::DrawTriangles(const std::shared_ptr<const PixelData>& picture,
+                                  std::span<const TexturedVertex> vertices,
+                                  std::span<const int> indices) {
+  if (vertices.empty() || indices.empty()) return;
+  SDL_Texture* texture = TextureOf(picture, PictureStyle::Tinted);
+  if (!texture) return;
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  constexpr int stride = sizeof(TexturedVertex);
+  const TexturedVertex& first = vertices.front();
+  SDL_RenderGeometryRaw(renderer_, texture, &first.x, stride,
+                        reinterpret_cast<const SDL_Color*>(&first.color), stride, &first.u, stride,
+                        static_cast<int>(vertices.size()), indices.data(),
+                        static_cast<int>(indices.size()), sizeof(int));
 }
 
 void RenderSurface::DrawTexture(SDL_Texture* texture, const PixelRect& target, Color32 color) {

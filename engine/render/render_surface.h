@@ -1,11 +1,14 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <utility>
 
 #include "engine/render/pixel_rect.h"
+#include "engine/render/textured_vertex.h"
 #include "engine/scene/math.h"
 #include "engine/ui/texture.h"
 
@@ -14,6 +17,10 @@ struct SDL_Surface;
 struct SDL_Texture;
 
 namespace engine {
+
+// Four corners on the surface, in pixels from its top-left corner (y down): those of the
+// top-left, top-right, bottom-right and bottom-left corners of what is drawn.
+using SurfaceQuad = std::array<Vector2, 4>;
 
 // How a picture's colours reach the surface.
 enum class PictureStyle {
@@ -47,6 +54,13 @@ class RenderSurface {
   // The region `source` of the picture (in its pixels, rows from the top) stretched over `target`.
   void DrawPicture(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
                    const PixelRect& source, const PixelRect& target, Color32 color);
+  // The same over any quad (a turned one); the source's corners go to the quad's in order.
+  void DrawPictureQuad(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
+                       const PixelRect& source, const SurfaceQuad& target, Color32 color);
+  void FillQuad(const SurfaceQuad& target, Color32 color);
+  // Triangles of the picture, three indices into `vertices` each.
+  void DrawTriangles(const std::shared_ptr<const PixelData>& picture,
+                     std::span<const TexturedVertex> vertices, std::span<const int> indices);
   // The whole texture over `target`, its colours times `color`.
   void DrawTexture(SDL_Texture* texture, const PixelRect& target, Color32 color);
 

@@ -16,8 +16,10 @@ namespace engine {
 // them, clipped by the rectangle masks on and above them and faded by their canvas groups. A
 // graphic whose material's shader is named kSilhouetteShaderName is drawn as its alpha alone in the
 // material's colour; other materials draw as the default one. Texts are drawn in the font file
-// and face their FreeTypeFont measured; texts in other fonts are not drawn. A rotated rectangle
-// is drawn as its upright bounds. Main thread only.
+// and face their FreeTypeFont measured; texts in other fonts are not drawn. Images and raw
+// images of a turned rectangle are drawn turned; texts stay upright, and masks clip to their
+// upright bounds. Skeleton views draw their current pose, tinted and faded as images are.
+// Main thread only.
 class UiRenderer {
  public:
   static constexpr std::string_view kSilhouetteShaderName = "UI/SingleColor";
@@ -31,7 +33,8 @@ class UiRenderer {
   // What shows where nothing is drawn; opaque black unless set.
   void SetClearColor(Color color);
 
-  // Clears the surface, made anew first when the screen's size changed, and draws the UI.
+  // Clears the surface, made anew first when the screen's size changed, and draws the UI, then
+  // the last GUI pass (engine/gui) over it.
   void Render();
 
   int width() const;

@@ -16,6 +16,8 @@ const char* AssetKindName(AssetKind kind) {
       return "Material";
     case AssetKind::Shader:
       return "Shader";
+    case AssetKind::Skeleton:
+      return "Skeleton";
   }
   return "Unknown";
 }

@@ -9,7 +9,7 @@
 namespace engine {
 
 // What a load asks for. A template is a detached GameObject tree; the others are Assets.
-enum class AssetKind { Template, Sprite, Texture, AudioClip, Material, Shader };
+enum class AssetKind { Template, Sprite, Texture, AudioClip, Material, Shader, Skeleton };
 
 // "Template", "Sprite", ...
 const char* AssetKindName(AssetKind kind);

@@ -220,6 +220,22 @@ std::vector<AuthoredFields*> AuthoredFields::NestedList(std::string_view key) {
   return list;
 }
 
+std::vector<std::pair<std::string, AuthoredFields*>> AuthoredFields::NestedMap(
+    std::string_view key) {
+  const json* value = Typed(
+      key, [](const json& v) { return v.is_object(); }, "an object");
+  std::vector<std::pair<std::string, AuthoredFields*>> named;
+  if (!value) return named;
+  for (const auto& [name, member] : value->items()) {
+    std::string at = PointerOf(key) + "/" + name;
+    if (!member.is_object()) {
+      ThrowAuthoredError(source_, at, std::string("expected an object, found ") + KindOf(member));
+    }
+    named.emplace_back(name, &nested_.emplace_back(member, source_, std::move(at), links_));
+  }
+  return named;
+}
+
 std::pair<Ref<Object>, std::string> AuthoredFields::ResolveAsset(std::string_view key,
                                                                  AssetKind kind) {
   const json* value = Typed(

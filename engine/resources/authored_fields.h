@@ -102,6 +102,8 @@ class AuthoredFields {
   AuthoredFields* Nested(std::string_view key);
   // An array of objects.
   std::vector<AuthoredFields*> NestedList(std::string_view key);
+  // An object of named objects, in the names' order.
+  std::vector<std::pair<std::string, AuthoredFields*>> NestedMap(std::string_view key);
 
   // The asset at the resource path the field holds, loaded through Resources::Resolve; empty
   // when the field is absent. A path that names no such asset fails.

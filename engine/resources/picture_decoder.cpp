@@ -17,8 +17,6 @@
 #include <string>
 
 #include "engine/platform/exceptions.h"
-#include "engine/resources/asset_decoders.h"
-#include "engine/resources/png_text.h"
 
 namespace engine {
 namespace {
@@ -198,16 +196,6 @@ std::optional<std::array<float, 4>> FourNumbers(std::string_view text) {
   return numbers;
 }
 
-std::unique_ptr<Sprite> DecodeSprite(std::span<const std::uint8_t> bytes, std::string_view source) {
-  auto pixels = std::make_shared<const PixelData>(DecodePicture(bytes, source));
-  if (!StartsWith(bytes, kPngSignature)) return std::make_unique<Sprite>(std::move(pixels));
-  std::optional<std::string> border = FindPngText(bytes, kSpriteBorderKeyword, source);
-  if (!border) return std::make_unique<Sprite>(std::move(pixels));
-  const SpriteBorder edges = ParseSpriteBorder(*border, pixels->width, pixels->height, source);
-  const Rect whole{0, 0, static_cast<float>(pixels->width), static_cast<float>(pixels->height)};
-  return std::make_unique<Sprite>(std::move(pixels), whole, edges);
-}
-
 }  // namespace
 
 PictureHeader ReadPictureHeader(std::span<const std::uint8_t> bytes, std::string_view source) {
@@ -287,18 +275,6 @@ SpriteBorder ParseSpriteBorder(std::string_view text, int width, int height,
                        std::to_string(height));
   }
   return {left, bottom, right, top};
-}
-
-void RegisterPictureDecoders() {
-  for (const char* extension : {"png", "jpg", "jpeg"}) {
-    AssetDecoders::Instance().Register(AssetKind::Sprite, extension, &DecodeSprite);
-    AssetDecoders::Instance().Register(
-        AssetKind::Texture, extension,
-        [](std::span<const std::uint8_t> bytes, std::string_view source) {
-          return std::make_unique<Texture>(
-              std::make_shared<const PixelData>(DecodePicture(bytes, source)));
-        });
-  }
 }
 
 }  // namespace engine

@@ -1,13 +1,14 @@
 #pragma once
 
-// Sections: formats and limits · header · decoding · resizing · sprite border · asset decoders.
+// Sections: formats and limits · header · decoding · resizing · sprite border.
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
-#include "engine/ui/texture.h"
+#include "engine/resources/pixel_data.h"
+#include "engine/resources/sprite_border.h"
 
 namespace engine {
 
@@ -62,11 +63,5 @@ inline constexpr std::string_view kSpriteBorderKeyword = "SpriteBorder";
 // (left + right at most the width, bottom + top at most the height).
 SpriteBorder ParseSpriteBorder(std::string_view text, int width, int height,
                                std::string_view source);
-
-// ---- asset decoders -----------------------------------------------------------------------------
-
-// Registers sprites and textures from "png", "jpg" and "jpeg" files with AssetDecoders, with the
-// default limits. A PNG sprite takes the border its kSpriteBorderKeyword text names.
-void RegisterPictureDecoders();
 
 }  // namespace engine

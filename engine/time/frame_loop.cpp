@@ -4,12 +4,13 @@
 
 #include "engine/platform/host_messages.h"
 #include "engine/platform/input.h"
+#include "engine/platform/pointer.h"
 #include "engine/scene/guarded.h"
 #include "engine/scene/scene.h"
 #include "engine/time/clock.h"
 #include "engine/time/frame_hooks.h"
+#include "engine/time/frame_systems.h"
 #include "engine/time/time.h"
-#include "engine/tween/tweens.h"
 
 namespace engine {
 
@@ -24,6 +25,7 @@ FrameLoop::~FrameLoop() {
 void FrameLoop::Step() {
   UpdateTime();
   Input::BeginFrame();
+  Pointer::BeginFrame();
   HostMessages::DeliverPending();
   RunHooks(FramePhase::HostMessages);
   RunHooks(FramePhase::Network);
@@ -31,7 +33,6 @@ void FrameLoop::Step() {
   scene.RunStarts();
   scene.RunUpdates();
   scene.RunRoutines();
-  Tweens::Update();
   RunHooks(FramePhase::Tweens);
   scene.RunLateUpdates();
   scene.FlushDestroyQueue();
@@ -81,6 +82,7 @@ void FrameLoop::UpdateTime() {
 }
 
 void FrameLoop::RunHooks(FramePhase phase) {
+  FrameSystems::Run(phase);
   HookList& list = HooksOf(phase);
   runningPhase_ = &list;
   std::size_t addedBefore = list.size();

@@ -23,12 +23,12 @@ struct HookId {
 };
 
 // Steps the frames of the active scene. One Step runs, in this order:
-//   time update → input → the host's queued messages → HostMessages hooks → Network hooks → Starts
-//   → Updates → routines → tweens and delayed calls → Tweens hooks → LateUpdates → deferred
-//   destruction → Render hooks → GUI pass (OnGUI) → Gui hooks.
-// Hooks of a phase run in the order they were added; one added while its phase runs first runs
-// in the next frame, one removed while its phase runs does not run after the removal. The
-// process-wide FrameHooks of a phase run right after the loop's own.
+//   time update → input → the host's queued messages → HostMessages phase → Network phase →
+//   Starts → Updates → routines → Tweens phase (the tweens and delayed calls) → LateUpdates →
+//   deferred destruction → Render phase → GUI pass (OnGUI) → Gui phase.
+// A phase runs its registered FrameSystems, then the loop's hooks, then the process-wide
+// FrameHooks. Hooks of a phase run in the order they were added; one added while its phase runs
+// first runs in the next frame, one removed while its phase runs does not run after the removal.
 class FrameLoop {
  public:
   // The clock must outlive the loop.

@@ -9,6 +9,7 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/guarded.h"
+#include "engine/time/frame_systems.h"
 #include "engine/time/time.h"
 #include "engine/tween/alpha_target.h"
 
@@ -154,6 +155,12 @@ class Tweens::Runner {
 
 Tweens::Runner& Tweens::runner() {
   static Runner runner;
+  // Before the first tween or call there is nothing to update.
+  static const bool registered = [] {
+    FrameSystems::Register(FramePhase::Tweens, &Tweens::Update);
+    return true;
+  }();
+  (void)registered;
   return runner;
 }
 

@@ -29,8 +29,9 @@ enum class TweenProperty { LocalPosition, LocalScale, LocalX, Alpha };
 // The process-wide tween runner: tweens that move a property of an object, and delayed calls.
 // Main thread only.
 //
-// Set-up: Init(capacity) once at start-up; the frame loop runs Update in its Tweens phase (after
-// the routines, before the late updates).
+// Set-up: Init(capacity) once at start-up. On first use the runner registers Update as a
+// FrameSystems update of the Tweens phase, so every frame loop runs it there (after the
+// routines, before the late updates).
 //
 // Timing: a tween or call started in a frame counts from that frame's time (Time::time() or
 // Time::unscaledTime()); Update runs each one whose time has come, in start order. A delayed call

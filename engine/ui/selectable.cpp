@@ -4,6 +4,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
 
 namespace engine {
 
@@ -16,6 +17,7 @@ Selectable::Selectable(const Selectable& other)
       interactable_(other.interactable_),
       transition_(other.transition_),
       colors_(other.colors_),
+      spriteState_(other.spriteState_),
       targetGraphic_(other.targetGraphic_) {}
 
 void Selectable::SetInteractable(bool interactable) {
@@ -31,6 +33,11 @@ bool Selectable::IsInteractable() const {
 void Selectable::SetColors(const ColorBlock& colors) {
   colors_ = colors;
   if (isActiveAndEnabled()) DoStateTransition(currentSelectionState(), false);
+}
+
+void Selectable::SetSpriteState(const SpriteState& sprites) {
+  spriteState_ = sprites;
+  if (isActiveAndEnabled()) DoStateTransition(currentSelectionState(), true);
 }
 
 Graphic* Selectable::targetGraphic() const {
@@ -86,10 +93,31 @@ void Selectable::OnDisable() {
   if (transition_ == Transition::ColorTint) {
     if (Graphic* graphic = targetGraphic()) graphic->CrossFadeColor(Color::white(), 0, true, true);
   }
+  if (transition_ == Transition::SpriteSwap) SwapSprite(SelectionState::Normal);
+}
+
+void Selectable::SwapSprite(SelectionState state) {
+  auto* image = dynamic_cast<Image*>(targetGraphic());
+  if (!image) return;
+  switch (state) {
+    case SelectionState::Normal:
+      image->SetOverrideSprite(nullptr);
+      break;
+    case SelectionState::Highlighted:
+      image->SetOverrideSprite(spriteState_.highlightedSprite);
+      break;
+    case SelectionState::Pressed:
+      image->SetOverrideSprite(spriteState_.pressedSprite);
+      break;
+    case SelectionState::Disabled:
+      image->SetOverrideSprite(spriteState_.disabledSprite);
+      break;
+  }
 }
 
 void Selectable::DoStateTransition(SelectionState state, bool instant) {
   shownState_ = state;
+  if (transition_ == Transition::SpriteSwap) SwapSprite(state);
   if (transition_ != Transition::ColorTint) return;
   Graphic* graphic = targetGraphic();
   if (!graphic) return;

@@ -4,6 +4,7 @@
 #include "engine/scene/math.h"
 #include "engine/scene/object.h"
 #include "engine/ui/event_handlers.h"
+#include "engine/ui/texture.h"
 
 namespace engine {
 
@@ -23,17 +24,25 @@ struct ColorBlock {
   float fadeDuration = 0.1f;
 };
 
+// The sprites a control's image shows in each state; an empty one shows the image's own sprite.
+struct SpriteState {
+  Ref<Sprite> highlightedSprite;
+  Ref<Sprite> pressedSprite;
+  Ref<Sprite> disabledSprite;
+};
+
 // A control the pointer can use. Its state: disabled when it cannot be used (its own flag or an
 // enclosing canvas group), else pressed while the primary button is down on it, else
 // highlighted while the pointer is over it, else normal. With the colour-tint transition, each
-// change of state fades the target graphic's tint to the state's colour.
+// change of state fades the target graphic's tint to the state's colour; with the sprite swap, the
+// target image shows the state's sprite.
 class Selectable : public Cloneable<Selectable, Behaviour>,
                    public PointerEnterHandler,
                    public PointerExitHandler,
                    public PointerDownHandler,
                    public PointerUpHandler {
  public:
-  enum class Transition { None, ColorTint };
+  enum class Transition { None, ColorTint, SpriteSwap };
 
   Selectable() = default;
   // Authored state only: the copy starts with the pointer away.
@@ -47,6 +56,8 @@ class Selectable : public Cloneable<Selectable, Behaviour>,
   void SetTransition(Transition transition) { transition_ = transition; }
   const ColorBlock& colors() const { return colors_; }
   void SetColors(const ColorBlock& colors);
+  const SpriteState& spriteState() const { return spriteState_; }
+  void SetSpriteState(const SpriteState& sprites);
   // The graphic set as target, else the first graphic of its object; nullptr when neither.
   Graphic* targetGraphic() const;
   void SetTargetGraphic(Ref<Graphic> graphic) { targetGraphic_ = graphic; }
@@ -70,15 +81,20 @@ class Selectable : public Cloneable<Selectable, Behaviour>,
   void OnDisable() override;
 
   // Shows `state`: with the colour tint, fades the target graphic's tint to the state's colour
-  // over the fade duration, or sets it at once with `instant`.
+  // over the fade duration, or sets it at once with `instant`; with the sprite swap, sets the
+  // target image's override sprite at once.
   virtual void DoStateTransition(SelectionState state, bool instant);
   // Shows the current state, if it is not already shown.
   void EvaluateAndTransition();
 
  private:
+  // The sprite swap's override for `state` on the target image, if the target is an image.
+  void SwapSprite(SelectionState state);
+
   bool interactable_ = true;
   Transition transition_ = Transition::ColorTint;
   ColorBlock colors_;
+  SpriteState spriteState_;
   Ref<Graphic> targetGraphic_;
   bool isPointerInside_ = false;
   bool isPointerDown_ = false;

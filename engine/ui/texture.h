@@ -1,25 +1,17 @@
 #pragma once
 
-// Sections: PixelData · Texture · Sprite.
+// Sections: Texture · Sprite · decoders.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/resources/asset.h"
+#include "engine/resources/pixel_data.h"
+#include "engine/resources/sprite_border.h"
 #include "engine/ui/rect.h"
 
 namespace engine {
-
-// ---- PixelData ----------------------------------------------------------------------------------
-
-// RGBA8 pixels, rows from the top; rgba holds width * height * 4 bytes. Shared by the textures
-// and sprites made from it and never changed once shared.
-struct PixelData {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgba;
-};
 
 // ---- Texture ------------------------------------------------------------------------------------
 
@@ -39,14 +31,6 @@ class Texture : public CloneableAsset<Texture> {
 
 // ---- Sprite -------------------------------------------------------------------------------------
 
-// Widths of a sprite's edges that a sliced image keeps unstretched, in pixels.
-struct SpriteBorder {
-  float left = 0;
-  float bottom = 0;
-  float right = 0;
-  float top = 0;
-};
-
 // A region of a picture, drawn by an image.
 class Sprite : public CloneableAsset<Sprite> {
  public:
@@ -64,5 +48,12 @@ class Sprite : public CloneableAsset<Sprite> {
   Rect rect_;
   SpriteBorder border_;
 };
+
+// ---- decoders -----------------------------------------------------------------------------------
+
+// Registers sprites and textures from "png", "jpg" and "jpeg" files with AssetDecoders, decoded
+// by DecodePicture with the default limits. A PNG sprite takes the border its
+// kSpriteBorderKeyword text names.
+void RegisterPictureDecoders();
 
 }  // namespace engine

@@ -19,9 +19,10 @@
 //   Text           text "", fontSize 14, alignment "UpperLeft" (… "LowerRight"), lineSpacing 1,
 //                  richText true, horizontalOverflow "Wrap" | "Overflow"
 //   Outline        effectColor [0, 0, 0, 0.5], effectDistance [1, -1], useGraphicAlpha true
-//   selectables    interactable true, transition "ColorTint" | "None", targetGraphic (path),
-//                  colors {normalColor, highlightedColor, pressedColor, disabledColor,
-//                  colorMultiplier 1, fadeDuration 0.1}
+//   selectables    interactable true, transition "ColorTint" | "SpriteSwap" | "None",
+//                  targetGraphic (path), colors {normalColor, highlightedColor, pressedColor,
+//                  disabledColor, colorMultiplier 1, fadeDuration 0.1}, spriteState
+//                  {highlightedSprite, pressedSprite, disabledSprite} (resource paths)
 //   Button         onClick (listeners)
 //   Slider         minValue 0, maxValue 1, wholeNumbers false, direction "LeftToRight" (…),
 //                  value 0, fillRect, handleRect (paths), onValueChanged (listeners)
@@ -187,6 +188,16 @@ ColorBlock ReadColors(AuthoredFields& fields) {
   return colors;
 }
 
+SpriteState ReadSpriteState(AuthoredFields& fields) {
+  SpriteState sprites;
+  AuthoredFields* nested = fields.Nested("spriteState");
+  if (!nested) return sprites;
+  sprites.highlightedSprite = nested->LoadedAsset<Sprite>("highlightedSprite", AssetKind::Sprite);
+  sprites.pressedSprite = nested->LoadedAsset<Sprite>("pressedSprite", AssetKind::Sprite);
+  sprites.disabledSprite = nested->LoadedAsset<Sprite>("disabledSprite", AssetKind::Sprite);
+  return sprites;
+}
+
 std::unique_ptr<Selectable> ReadPlainSelectable(AuthoredFields& fields) {
   auto selectable = std::make_unique<Selectable>();
   ReadSelectable(*selectable, fields);
@@ -258,8 +269,10 @@ void ReadSelectable(Selectable& selectable, AuthoredFields& fields) {
   selectable.SetTransition(
       EnumField(fields, "transition", Selectable::Transition::ColorTint,
                 std::array{std::pair{"ColorTint", Selectable::Transition::ColorTint},
+                           std::pair{"SpriteSwap", Selectable::Transition::SpriteSwap},
                            std::pair{"None", Selectable::Transition::None}}));
   selectable.SetColors(ReadColors(fields));
+  selectable.SetSpriteState(ReadSpriteState(fields));
   ReferenceField<Graphic>(fields, "targetGraphic", [target = &selectable](Graphic& graphic) {
     target->SetTargetGraphic(&graphic);
   });

@@ -8,11 +8,71 @@
 #include "engine/scene/clone_map.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine {
+namespace {
+
+void SetPositionAxis(Transform& transform, int axis, float value) {
+  if (auto* rect = dynamic_cast<RectTransform*>(&transform)) {
+    Vector2 anchored = rect->anchoredPosition();
+    (axis == 0 ? anchored.x : anchored.y) = value;
+    rect->SetAnchoredPosition(anchored);
+    return;
+  }
+  Vector3 local = transform.localPosition();
+  (axis == 0 ? local.x : local.y) = value;
+  transform.SetLocalPosition(local);
+}
+
+void SetScale(Transform& transform, bool x, bool y, float value) {
+  Vector3 scale = transform.localScale();
+  if (x) scale.x = value;
+  if (y) scale.y = value;
+  transform.SetLocalScale(scale);
+}
+
+void SetAlpha(GameObject& target, float alpha) {
+  if (auto* group = target.GetComponent<CanvasGroup>()) {
+    group->SetAlpha(alpha);
+  } else if (auto* graphic = target.GetComponent<Graphic>()) {
+    Color color = graphic->color();
+    color.a = alpha;
+    graphic->SetColor(color);
+  }
+}
+
+void Apply(GameObject& target, AnimatedProperty property, float value) {
+  Transform& transform = target.transform();
+  switch (property) {
+    case AnimatedProperty::X:
+      return SetPositionAxis(transform, 0, value);
+    case AnimatedProperty::Y:
+      return SetPositionAxis(transform, 1, value);
+    case AnimatedProperty::Scale:
+      return SetScale(transform, true, true, value);
+    case AnimatedProperty::ScaleX:
+      return SetScale(transform, true, false, value);
+    case AnimatedProperty::ScaleY:
+      return SetScale(transform, false, true, value);
+    case AnimatedProperty::Rotation:
+      return transform.SetLocalRotation(Quaternion::Euler(0, 0, value));
+    case AnimatedProperty::Alpha:
+      return SetAlpha(target, value);
+    case AnimatedProperty::Active:
+      return target.SetActive(value >= 0.5f);
+  }
+}
+
+}  // namespace
 
 Animator::Animator(const Animator& other)
-    : Cloneable(other), states_(other.states_), defaultState_(other.defaultState_) {}
+    : Cloneable(other),
+      states_(other.states_),
+      defaultState_(other.defaultState_),
+      unscaledTime_(other.unscaledTime_) {}
 
 void Animator::AddState(AnimatorState state) {
   std::stable_sort(
@@ -47,6 +107,7 @@ bool Animator::Play(std::string_view stateName) {
   passesDone_ = 0;
   passFresh_ = true;
   ++plays_;
+  SampleCurves();
   return true;
 }
 
@@ -69,6 +130,7 @@ float Animator::normalizedTime() const {
 void Animator::RemapReferences(const CloneMap& map) {
   for (AnimatorState& state : states_) {
     for (AnimationEvent& event : state.events) event.calls.Remap(map);
+    for (AnimationCurve& curve : state.curves) curve.target = map.Remap(curve.target);
   }
 }
 
@@ -77,7 +139,33 @@ void Animator::OnEnable() {
 }
 
 void Animator::Update() {
-  Advance(Time::deltaTime());
+  if (current_ < 0 || HoldsItsEnd()) return;
+  const Ref<Animator> self(this);
+  const std::uint64_t play = plays_;
+  Advance(unscaledTime_ ? Time::unscaledDeltaTime() : Time::deltaTime());
+  // A state an event played has been sampled at its start already.
+  if (self && plays_ == play) SampleCurves();
+}
+
+bool Animator::HoldsItsEnd() const {
+  const AnimatorState& state = states_[current_];
+  const bool loops = state.loop && state.length > 0;
+  return !loops && !passFresh_ && time_ >= state.length;
+}
+
+void Animator::SampleCurves() {
+  const Ref<Animator> self(this);
+  const std::uint64_t play = plays_;
+  const auto time = static_cast<float>(time_);
+  // By index and looked up afresh: an activation's hooks may add states.
+  for (std::size_t i = 0; self && plays_ == play && i < states_[current_].curves.size(); ++i) {
+    const AnimationCurve& curve = states_[current_].curves[i];
+    GameObject* target = curve.target.get();
+    if (!target) continue;
+    const bool stepped = curve.property == AnimatedProperty::Active;
+    Apply(*target, curve.property,
+          stepped ? SampleStepped(curve.keys, time) : SampleKeyframes(curve.keys, time));
+  }
 }
 
 void Animator::Advance(double seconds) {
@@ -85,7 +173,7 @@ void Animator::Advance(double seconds) {
   while (current_ >= 0) {
     const double length = states_[current_].length;
     const bool loops = states_[current_].loop && length > 0;
-    if (!loops && !passFresh_ && time_ >= length) return;  // a finished state holds its end
+    if (HoldsItsEnd()) return;
     const double from = time_;
     const bool fromStart = passFresh_;
     passFresh_ = false;

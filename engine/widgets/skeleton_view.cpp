@@ -15,6 +15,7 @@ SkeletonView::SkeletonView() {
 
 SkeletonView::SkeletonView(const SkeletonView& other)
     : Cloneable(other),
+      skeleton_(other.skeleton_),
       animations_(other.animations_),
       startingAnimation_(other.startingAnimation_),
       startingLoop_(other.startingLoop_) {}
@@ -31,10 +32,27 @@ void SkeletonView::AddAnimationData(std::string name, float duration) {
 }
 
 std::optional<float> SkeletonView::FindDuration(std::string_view name) const {
+  if (const Skeleton* skeleton = skeleton_.get()) {
+    const SkeletonClip* clip = skeleton->FindClip(name);
+    return clip ? std::optional<float>(clip->duration) : std::nullopt;
+  }
   for (const SkeletonAnimation& animation : animations_) {
     if (animation.name == name) return animation.duration;
   }
   return std::nullopt;
+}
+
+bool SkeletonView::PoseInto(SkeletonPose& pose) const {
+  const Skeleton* skeleton = skeleton_.get();
+  if (!skeleton) return false;
+  pose.Reset(*skeleton);
+  for (const Track& track : tracks_) {
+    if (!track.current) continue;
+    if (const SkeletonClip* clip = skeleton->FindClip(track.current->animationName())) {
+      pose.Apply(*clip, track.current->time());
+    }
+  }
+  return true;
 }
 
 void SkeletonView::SetStartingAnimation(std::string name, bool loop) {

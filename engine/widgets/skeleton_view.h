@@ -15,6 +15,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 #include "engine/ui/graphic.h"
+#include "engine/widgets/skeleton.h"
 
 namespace engine {
 
@@ -73,13 +74,14 @@ class TrackEntry {
 
 // ---- SkeletonView -------------------------------------------------------------------------------
 
-// An animation known to a SkeletonView by name.
+// An animation known to a SkeletonView by name, for a view without a skeleton.
 struct SkeletonAnimation {
   std::string name;
   float duration = 0;  // seconds
 };
 
-// Plays a skeleton's animations, known by name with their durations, on numbered tracks. Each
+// Plays a skeleton's animations on numbered tracks and poses the skeleton from them; without a
+// skeleton, animations known by name with their durations keep time all the same. Each
 // track has a current entry and a queue behind it: a queued entry becomes current when the one
 // before it ends (a looping one ends at its next loop end), and then waits its delay before it
 // plays; time left over in the frame carries on into it. Completion handlers run on the main
@@ -90,12 +92,21 @@ struct SkeletonAnimation {
 class SkeletonView : public Cloneable<SkeletonView, Graphic> {
  public:
   SkeletonView();
-  // Copies the authored state (graphic fields, animations, starting animation); no tracks.
+  // Copies the authored state (graphic fields, skeleton, animations, starting animation); no
+  // tracks.
   SkeletonView(const SkeletonView& other);
+
+  // May be empty. Its animations take the place of those added with AddAnimationData.
+  const Ref<Skeleton>& skeleton() const { return skeleton_; }
+  void SetSkeleton(Ref<Skeleton> skeleton) { skeleton_ = std::move(skeleton); }
+  // The setup pose with each track's current entry applied over it, in track order (an entry
+  // in its delay at its start), into `pose`; false, leaving it alone, without a live skeleton.
+  bool PoseInto(SkeletonPose& pose) const;
 
   // A second animation of the same name takes the earlier one's place.
   void AddAnimationData(std::string name, float duration);
   const std::vector<SkeletonAnimation>& animations() const { return animations_; }
+  // From the skeleton when there is one.
   std::optional<float> FindDuration(std::string_view name) const;
 
   // Set on track 0 when the view first sits in an active hierarchy; "" for none.
@@ -137,6 +148,7 @@ class SkeletonView : public Cloneable<SkeletonView, Graphic> {
   void AdvanceTrack(std::size_t index, double seconds, const Ref<SkeletonView>& self);
   static void Complete(TrackEntry& entry);
 
+  Ref<Skeleton> skeleton_;
   std::vector<SkeletonAnimation> animations_;
   std::string startingAnimation_;
   bool startingLoop_ = false;

@@ -290,6 +290,10 @@ void RegisterBuyDetailWindowReaders() {
         fields.Reference<engine::ListView>("mIntroduction", window->mIntroduction);
         fields.Reference<engine::GameObject>("mStickeyHeadItem", window->mStickeyHeadItem);
         fields.Reference<engine::Text>("moneyTextBtn", window->moneyTextBtn);
+        window->selectColor =
+            engine::Color32(fields.Colour("selectColor", engine::Color(window->selectColor)));
+        window->unSelectColor =
+            engine::Color32(fields.Colour("unSelectColor", engine::Color(window->unSelectColor)));
         return window;
       });
   engine::ActionRegistry::Instance().Register<UIBuyDetailWindow>(

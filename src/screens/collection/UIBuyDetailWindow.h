@@ -47,7 +47,8 @@ class UIBuyDetailWindow : public WWindow {
   std::unique_ptr<engine::Component> Clone() const override;
   void RemapReferences(const engine::CloneMap& map) override;
 
-  // Authored. The sticky header lies outside the list.
+  // Authored ("selectColor" and "unSelectColor" as [r, g, b, a] in [0, 1]). The sticky header
+  // lies outside the list.
   engine::Ref<engine::ListView> mIntroduction;
   engine::Ref<engine::GameObject> mStickeyHeadItem;
   engine::Ref<engine::Text> moneyTextBtn;

@@ -1,6 +1,7 @@
 #include "engine/render/canvas_painter.h"
 
-// Sections: walking · pictures · masks · canvas groups · outlines · silhouettes · scale · texts.
+// Sections: walking · pictures · masks · canvas groups · outlines · silhouettes · scale · turned
+// rectangles · animated · texts.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "engine/render/pixel_rect.h"
 #include "engine/resources/material.h"
 #include "engine/resources/shader.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/font.h"
 #include "engine/ui/freetype_font.h"
@@ -19,8 +21,9 @@
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/text.h"
-#include "support/log_capture.h"
+#include "engine/widgets/animator.h"
 #include "render_test_scene.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -406,6 +409,108 @@ TEST_F(RenderTest, TheCanvasScaleReachesPixelsAndOutlineDistances) {
                        {15, 30, kBlack},
                        {43, 43, kRed32},
                        {44, 30, kBlack}});
+}
+
+// ---- turned rectangles
+// ---------------------------------------------------------------------------
+
+class TurnedRenderTest : public RenderTest {
+ protected:
+  // A panel centred on (centreX, centreY) of the surface, turned counter-clockwise about its
+  // centre.
+  Image* TurnedPanel(float centreX, float centreY, float width, float height, float degrees,
+                     Color color) {
+    Image* image = Panel("Turned", nullptr, 0, 0, width, height, color);
+    auto& rect = static_cast<engine::RectTransform&>(image->transform());
+    rect.SetPivot({0.5f, 0.5f});
+    rect.SetAnchoredPosition({centreX, -centreY});
+    rect.SetLocalRotation(engine::Quaternion::Euler(0, 0, degrees));
+    return image;
+  }
+};
+
+TEST_F(TurnedRenderTest, AnEighthTurnDrawsADiamond) {
+  // A 40 x 40 square on its corner reaches 28.3 pixels from its centre along the axes.
+  TurnedPanel(100, 60, 40, 40, 45, kRed);
+  renderer->Render();
+  ExpectProbes(*this, {{100, 60, kRed32},
+                       {100, 34, kRed32},
+                       {125, 60, kRed32},
+                       {75, 60, kRed32},
+                       // Corners of the upright square, outside the diamond.
+                       {83, 43, kBlack},
+                       {117, 77, kBlack},
+                       {100, 30, kBlack}});
+}
+
+TEST_F(TurnedRenderTest, AQuarterTurnTurnsThePicture) {
+  // Quadrants of 2 x 2 pixels: SDL's triangle filler samples a 2 x 2 picture wrongly when turned.
+  auto quadrants = std::make_unique<engine::Sprite>(Picture(4, 4, [](int x, int y) {
+    const Color32 colors[2][2] = {{kRed32, kGreen32}, {kBlue32, kWhite32}};
+    return colors[y / 2][x / 2];
+  }));
+  TurnedPanel(100, 60, 40, 40, 90, kWhite)->SetSprite(Ref<engine::Sprite>(quadrants.get()));
+  renderer->Render();
+  // Red, green over blue, white, turned left: green, white over red, blue.
+  ExpectProbes(*this,
+               {{90, 50, kGreen32}, {110, 50, kWhite32}, {90, 70, kRed32}, {110, 70, kBlue32}});
+}
+
+TEST_F(TurnedRenderTest, ASlicedPictureKeepsItsFrameAlongTheTurnedEdges) {
+  // 6 x 6: a 2-pixel blue frame around green; 40 x 20 turned upright to 20 x 40.
+  auto framed =
+      std::make_unique<engine::Sprite>(Picture(6, 6,
+                                               [](int x, int y) {
+                                                 bool inside = x >= 2 && x < 4 && y >= 2 && y < 4;
+                                                 return inside ? kGreen32 : kBlue32;
+                                               }),
+                                       engine::Rect{0, 0, 6, 6}, engine::SpriteBorder{2, 2, 2, 2});
+  Image* sliced = TurnedPanel(100, 60, 40, 20, 90, kWhite);
+  sliced->SetSprite(Ref<engine::Sprite>(framed.get()));
+  sliced->SetType(Image::Type::Sliced);
+  renderer->Render();
+  ExpectProbes(*this, {{100, 60, kGreen32},
+                       {100, 44, kGreen32},
+                       {100, 41, kBlue32},
+                       {93, 60, kGreen32},
+                       {90, 60, kBlue32},
+                       {100, 81, kBlack},
+                       {89, 60, kBlack}});
+}
+
+TEST_F(TurnedRenderTest, ARawImageWithoutATextureFillsItsTurnedQuad) {
+  Image* panel = TurnedPanel(100, 60, 40, 40, 45, kWhite);
+  GameObject* object = &panel->gameObject();
+  engine::DestroyImmediate(panel);
+  auto* raw = object->AddComponent<engine::RawImage>();
+  raw->SetColor(kGreen);
+  renderer->Render();
+  ExpectProbes(*this, {{100, 34, kGreen32}, {83, 43, kBlack}});
+}
+
+TEST_F(TurnedRenderTest, AMaskClipsATurnedPicture) {
+  GameObject* mask = Box("Mask", nullptr, 0, 0, 100, kHeight);
+  mask->AddComponent<engine::RectMask>();
+  Image* diamond = TurnedPanel(100, 60, 40, 40, 45, kRed);
+  diamond->transform().SetParent(&mask->transform());
+  renderer->Render();
+  ExpectProbes(*this, {{99, 60, kRed32}, {100, 60, kBlack}, {110, 60, kBlack}});
+}
+
+// ---- animated -----------------------------------------------------------------------------------
+
+TEST_F(RenderTest, AnAnimatedAlphaReachesTheDrawnPixels) {
+  GameObject* fading = Box("Fading", nullptr, 0, 0, 40, 40);
+  fading->AddComponent<CanvasGroup>();
+  Panel("White", fading, 0, 0, 40, 40, kWhite);
+  auto* animator = fading->AddComponent<engine::Animator>();
+  engine::AnimatorState fade{"fade", 1, false, {}, {}};
+  fade.curves.push_back({fading, engine::AnimatedProperty::Alpha, {{0, 1}, {1, 0}}});
+  animator->AddState(std::move(fade));
+  animator->Play("fade");
+  StepFrames(1, 0.5);
+  renderer->Render();
+  EXPECT_TRUE(ColorNear(Pixel(20, 20), {128, 128, 128, 255}));
 }
 
 // ---- texts --------------------------------------------------------------------------------------

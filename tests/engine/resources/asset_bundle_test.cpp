@@ -8,12 +8,16 @@
 #include <iterator>
 
 #include "engine/platform/exceptions.h"
+#include "engine/render/png_file.h"
 #include "engine/resources/asset_bundle_build.h"
 #include "engine/resources/material.h"
+#include "engine/resources/picture_decoder.h"
+#include "engine/resources/png_text.h"
 #include "engine/resources/resources.h"
 #include "engine/resources/shader.h"
 #include "engine/resources/zip_archive.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/texture.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
@@ -84,6 +88,23 @@ TEST_F(AssetBundleTest, AssetsAreFoundByBareNameAndDecodedOnce) {
   EXPECT_EQ(bundle->LoadAsset("Flat").As<engine::Shader>()->shaderName, "UI/Flat");
   EXPECT_FALSE(bundle->LoadAsset("Missing"));
   EXPECT_FALSE(bundle->LoadAsset("Prefabs/UI/Main")) << "asked for by bare name only";
+}
+
+TEST_F(AssetBundleTest, ASlicedPictureKeepsItsBorderInABundle) {
+  engine::RegisterPictureDecoders();
+  const engine::PixelData panel{20, 10, std::vector<std::uint8_t>(20 * 10 * 4, 200)};
+  const std::vector<std::uint8_t> png = engine::WithPngText(
+      engine::EncodePng(panel), engine::kSpriteBorderKeyword, "4 3 8 2", "panel.png");
+  dir_.WriteFile("Resources/Textures/panel.png", std::string(png.begin(), png.end()));
+  const std::string out = Build("bundles", {{"art", {"Textures/panel.png"}, {}}});
+  std::unique_ptr<AssetBundle> bundle = AssetBundle::LoadFromFile(out + "/art");
+  ASSERT_TRUE(bundle);
+  Ref<engine::Sprite> sprite = bundle->LoadAsset("panel").As<engine::Sprite>();
+  ASSERT_TRUE(sprite);
+  EXPECT_FLOAT_EQ(sprite->border().left, 4);
+  EXPECT_FLOAT_EQ(sprite->border().bottom, 3);
+  EXPECT_FLOAT_EQ(sprite->border().right, 8);
+  EXPECT_FLOAT_EQ(sprite->border().top, 2);
 }
 
 TEST_F(AssetBundleTest, ClosingTheBundleUnloadsItsAssets) {

@@ -1,4 +1,5 @@
 #include "engine/resources/picture_decoder.h"
+#include "engine/ui/texture.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>

@@ -4,12 +4,19 @@
 
 #include <functional>
 
+#include "engine/render/png_file.h"
+#include "engine/resources/prefab_reader.h"
+#include "engine/resources/resources.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/texture.h"
+#include "engine/ui/ui_prefab_readers.h"
 #include "support/engine_fixture.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -152,6 +159,83 @@ TEST_F(SelectableTest, ShowsItsStateThroughTheTint) {
     EXPECT_EQ(control.selectable->currentSelectionState(), c.state);
     EXPECT_EQ(control.image->tint(), c.tint);
   }
+}
+
+// One sprite per state, and the image's own.
+struct SwapSprites {
+  std::shared_ptr<const engine::PixelData> pixels =
+      std::make_shared<const engine::PixelData>(engine::PixelData{1, 1, {0, 0, 0, 255}});
+  engine::Sprite own{pixels};
+  engine::Sprite highlighted{pixels};
+  engine::Sprite pressed{pixels};
+  engine::Sprite disabled{pixels};
+
+  const engine::Sprite* For(SelectionState state) const {
+    switch (state) {
+      case SelectionState::Highlighted:
+        return &highlighted;
+      case SelectionState::Pressed:
+        return &pressed;
+      case SelectionState::Disabled:
+        return &disabled;
+      case SelectionState::Normal:
+        break;
+    }
+    return &own;
+  }
+};
+
+TEST_F(SelectableTest, TheSpriteSwapShowsEachStatesSpriteAtOnceAndKeepsTheTint) {
+  SwapSprites sprites;
+  for (const auto& c : kStateCases) {
+    SCOPED_TRACE(c.name);
+    Control control = MakeControl();
+    control.image->SetSprite(&sprites.own);
+    control.selectable->SetTransition(Selectable::Transition::SpriteSwap);
+    control.selectable->SetSpriteState({&sprites.highlighted, &sprites.pressed, &sprites.disabled});
+    c.act(*control.selectable, *control.panel);
+    EXPECT_EQ(control.image->activeSprite().get(), sprites.For(c.state));
+    EXPECT_EQ(control.image->sprite().get(), &sprites.own);
+    EXPECT_EQ(control.image->tint(), Color::white());
+  }
+}
+
+TEST_F(SelectableTest, TheSpriteSwapWithoutAStatesSpriteShowsTheImagesOwn) {
+  SwapSprites sprites;
+  image->SetSprite(&sprites.own);
+  selectable->SetTransition(Selectable::Transition::SpriteSwap);
+  selectable->SetSpriteState({&sprites.highlighted, {}, {}});
+  PointerEventData data = Data();
+  selectable->OnPointerEnter(data);
+  selectable->OnPointerDown(data);
+  EXPECT_EQ(image->activeSprite().get(), &sprites.own);
+  selectable->OnPointerUp(data);
+  EXPECT_EQ(image->activeSprite().get(), &sprites.highlighted);
+  panel->SetActive(false);
+  EXPECT_EQ(image->activeSprite().get(), &sprites.own) << "disabling shows the normal look";
+}
+
+TEST_F(SelectableTest, AButtonTemplateNamesItsStateSprites) {
+  TempDir resources;
+  engine::RegisterPictureDecoders();
+  engine::RegisterUiPrefabReaders();
+  engine::WritePng({2, 1, {0, 0, 0, 255, 0, 0, 0, 255}}, resources.Child("down.png"));
+  engine::Resources::SetRoot(resources.path());
+  constexpr std::string_view kButton = R"({"transform": {"type": "RectTransform"},
+    "components": [{"type": "Image"},
+                   {"type": "Button", "transition": "SpriteSwap",
+                    "spriteState": {"pressedSprite": "down"}}]})";
+  std::unique_ptr<GameObject> prefab = engine::ReadPrefab(
+      {reinterpret_cast<const std::uint8_t*>(kButton.data()), kButton.size()}, "Button");
+  auto* button = prefab->GetComponent<engine::Button>();
+  EXPECT_EQ(button->transition(), Selectable::Transition::SpriteSwap);
+  ASSERT_TRUE(button->spriteState().pressedSprite);
+  EXPECT_EQ(button->spriteState().pressedSprite->pixels()->width, 2);
+  EXPECT_FALSE(button->spriteState().highlightedSprite);
+  EXPECT_FALSE(button->spriteState().disabledSprite);
+  prefab.reset();
+  engine::Resources::UnloadAll();
+  engine::Resources::SetRoot("");
 }
 
 TEST_F(SelectableTest, DisablingForgetsThePointerAndClearsTheTintAtOnce) {

@@ -16,6 +16,9 @@
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
 #include "engine/ui/action_registry.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/widgets/animation_prefab_readers.h"
 #include "support/authored_faults.h"
 #include "support/engine_fixture.h"
@@ -66,7 +69,7 @@ class AnimatorTest : public EngineTest {
   // A state whose events call the probe on the animator's object, in the order given.
   AnimatorState State(std::string name, float length, bool loop,
                       const std::vector<std::pair<float, std::string>>& events = {}) {
-    AnimatorState state{std::move(name), length, loop, {}};
+    AnimatorState state{std::move(name), length, loop, {}, {}};
     for (const auto& [time, mark] : events) {
       engine::AnimationEvent event{time, {}};
       event.calls.Add(*hero, "AnimationProbe", "Mark", mark);
@@ -249,6 +252,174 @@ TEST_F(AnimatorTest, ACopyCallsItsOwnObjectsAndStartsAfresh) {
   EXPECT_EQ(marks, std::vector<std::string>{"Hero(Clone):step"});
 }
 
+// ---- curves -------------------------------------------------------------------------------------
+
+class AnimatorCurveTest : public AnimatorTest {
+ protected:
+  AnimatorCurveTest() {
+    child = GameObject::CreateWith<engine::RectTransform>("Cloud", &hero->transform());
+    image = child->AddComponent<engine::Image>();
+  }
+
+  // A state "clip" of the given length playing one curve of the child.
+  void PlayCurve(engine::AnimatedProperty property, std::vector<engine::Keyframe> keys,
+                 float length = 1, bool loop = false) {
+    AnimatorState state = State("clip", length, loop);
+    state.curves.push_back({child, property, std::move(keys)});
+    animator->AddState(std::move(state));
+    animator->Play("clip");
+  }
+
+  float X() const {
+    return static_cast<engine::RectTransform&>(child->transform()).anchoredPosition().x;
+  }
+
+  GameObject* child = nullptr;
+  engine::Image* image = nullptr;
+};
+
+// x from -375 to 0 over 0.5 s easing in (t squared), then on to 100 in a straight line by 1 s.
+const std::vector<engine::Keyframe> kSlideIn{{0, -375}, {0.5f, 0, engine::Ease::InQuad}, {1, 100}};
+
+const struct {
+  const char* name;
+  double elapsed;
+  float x;
+} kSlideSamples[] = {
+    {"AtTheFirstKeyOnPlay", 0, -375}, {"HalfwayThroughTheEasedSegment", 0.25, -375 + 375 * 0.25f},
+    {"AtTheSecondKey", 0.5, 0},       {"HalfwayThroughTheLinearSegment", 0.75, 50},
+    {"AtTheLastKey", 1, 100},         {"PastTheEnd", 1.5, 100},
+};
+
+TEST_F(AnimatorCurveTest, MovesAChildAlongXThroughItsEasedKeys) {
+  for (const auto& c : kSlideSamples) {
+    SCOPED_TRACE(c.name);
+    PlayCurve(engine::AnimatedProperty::X, kSlideIn);
+    if (c.elapsed > 0) StepFrames(1, c.elapsed);
+    EXPECT_NEAR(X(), c.x, 1e-3);
+  }
+}
+
+TEST_F(AnimatorCurveTest, ALoopingClipWrapsItsCurves) {
+  PlayCurve(engine::AnimatedProperty::X, {{0, 0}, {1, 100}}, 1, true);
+  StepFrames(1, 1.25);
+  EXPECT_NEAR(X(), 25, 1e-3);
+  StepFrames(1, 1.25);
+  EXPECT_NEAR(X(), 50, 1e-3);
+}
+
+TEST_F(AnimatorCurveTest, OnUnscaledTimeItMovesWhileTheTimeScaleIsZero) {
+  animator->SetUnscaledTime(true);
+  PlayCurve(engine::AnimatedProperty::X, {{0, 0}, {1, 100}});
+  engine::Time::SetTimeScale(0);
+  StepFrames(2, 0.25);
+  EXPECT_NEAR(X(), 50, 1e-3);
+}
+
+TEST_F(AnimatorCurveTest, AFinishedOneShotClipLeavesItsTargetAlone) {
+  PlayCurve(engine::AnimatedProperty::X, {{0, 0}, {1, 100}});
+  StepFrames(1, 1);
+  static_cast<engine::RectTransform&>(child->transform()).SetAnchoredPosition({7, 0});
+  StepFrames(1, 0.5);
+  EXPECT_FLOAT_EQ(X(), 7);
+}
+
+TEST_F(AnimatorCurveTest, ADeadTargetIsSkipped) {
+  PlayCurve(engine::AnimatedProperty::X, {{0, 0}, {1, 100}});
+  engine::DestroyImmediate(child);
+  StepFrames(1, 0.5);
+  EXPECT_FLOAT_EQ(animator->normalizedTime(), 0.5f);
+}
+
+TEST_F(AnimatorCurveTest, MovesEachProperty) {
+  using P = engine::AnimatedProperty;
+  const struct {
+    const char* name;
+    P property;
+    std::vector<engine::Keyframe> keys;
+    double elapsed;
+    std::function<float(GameObject&)> read;
+    float expected;
+  } cases[] = {
+      {"Y",
+       P::Y,
+       {{0, 0}, {1, 40}},
+       0.5,
+       [](GameObject& o) {
+         return static_cast<engine::RectTransform&>(o.transform()).anchoredPosition().y;
+       },
+       20},
+      {"ScaleSetsX",
+       P::Scale,
+       {{0, 1}, {1, 2}},
+       0.5,
+       [](GameObject& o) { return o.transform().localScale().x; },
+       1.5f},
+      {"ScaleSetsY",
+       P::Scale,
+       {{0, 1}, {1, 2}},
+       0.5,
+       [](GameObject& o) { return o.transform().localScale().y; },
+       1.5f},
+      {"ScaleXLeavesY",
+       P::ScaleX,
+       {{0, 3}},
+       0.5,
+       [](GameObject& o) { return o.transform().localScale().y; },
+       1},
+      {"ScaleYLeavesX",
+       P::ScaleY,
+       {{0, 3}},
+       0.5,
+       [](GameObject& o) { return o.transform().localScale().x; },
+       1},
+      {"RotationAboutZ",
+       P::Rotation,
+       {{0, 0}, {1, 90}},
+       0.5,
+       [](GameObject& o) { return o.transform().localRotation().eulerAngles().z; },
+       45},
+      {"AlphaOfTheGraphic",
+       P::Alpha,
+       {{0, 1}, {1, 0}},
+       0.75,
+       [](GameObject& o) { return o.GetComponent<engine::Image>()->color().a; },
+       0.25f},
+      {"ActiveBelowHalf",
+       P::Active,
+       {{0, 1}, {0.5f, 0.49f}},
+       0.5,
+       [](GameObject& o) { return o.activeSelf() ? 1.0f : 0.0f; },
+       0},
+      {"ActiveFromHalf",
+       P::Active,
+       {{0, 0}, {0.5f, 0.5f}},
+       0.5,
+       [](GameObject& o) { return o.activeSelf() ? 1.0f : 0.0f; },
+       1},
+      {"ActiveIsStepped",
+       P::Active,
+       {{0, 0}, {1, 1}},
+       0.75,
+       [](GameObject& o) { return o.activeSelf() ? 1.0f : 0.0f; },
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    child->transform().SetLocalScale(engine::Vector3::one());
+    PlayCurve(c.property, c.keys);
+    StepFrames(1, c.elapsed);
+    EXPECT_NEAR(c.read(*child), c.expected, 1e-3);
+  }
+}
+
+TEST_F(AnimatorCurveTest, AlphaGoesToTheCanvasGroupWhenThereIsOne) {
+  auto* group = child->AddComponent<engine::CanvasGroup>();
+  PlayCurve(engine::AnimatedProperty::Alpha, {{0, 0.5f}});
+  EXPECT_FLOAT_EQ(group->alpha(), 0.5f);
+  EXPECT_FLOAT_EQ(image->color().a, 1);
+}
+
 // ---- template reader ----------------------------------------------------------------------------
 
 std::unique_ptr<GameObject> Read(std::string_view json) {
@@ -282,6 +453,42 @@ TEST_F(AnimatorTest, ReadsStatesWithEventsBoundToTheirTargets) {
   EXPECT_EQ(marks, (std::vector<std::string>{"Cloud:half", "Intro(Clone):end"}));
 }
 
+TEST_F(AnimatorTest, AnInstantiatedClipMovesTheCopysOwnChild) {
+  std::unique_ptr<GameObject> prefab = Read(R"({
+    "name": "Intro",
+    "components": [
+      {"type": "Animator", "defaultState": "mapanim",
+       "states": [{"name": "mapanim", "length": 1,
+                   "curves": [{"path": "Clouds/Left", "property": "x",
+                               "keys": [{"time": 0, "value": -375},
+                                        {"time": 0.5, "value": 0, "ease": "InQuad"}]}]}]}],
+    "children": [{"name": "Clouds", "children": [{"name": "Left"}]}]
+  })");
+  GameObject* intro = engine::Instantiate(*prefab);
+  engine::Transform* left = intro->transform().Find("Clouds/Left");
+  EXPECT_FLOAT_EQ(left->localPosition().x, -375);
+  StepFrames(1, 0.25);
+  EXPECT_NEAR(left->localPosition().x, -375 + 375 * 0.25f, 1e-3);
+  EXPECT_FLOAT_EQ(prefab->transform().Find("Clouds/Left")->localPosition().x, 0);
+}
+
+TEST_F(AnimatorTest, ACurvePathStartsAtTheAnimatorsOwnObject) {
+  std::unique_ptr<GameObject> prefab = Read(R"({
+    "name": "Map",
+    "children": [{"name": "Yun",
+                  "components": [{"type": "Animator", "defaultState": "idle",
+                                  "states": [{"name": "idle", "length": 1, "curves": [
+                                      {"path": "Left", "property": "x",
+                                       "keys": [{"time": 0, "value": -20}]}]}]}],
+                  "children": [{"name": "Left"}]},
+                 {"name": "Left"}]
+  })");
+  GameObject* map = engine::Instantiate(*prefab);
+  StepFrames(1, 0.1);
+  EXPECT_FLOAT_EQ(map->transform().Find("Yun/Left")->localPosition().x, -20);
+  EXPECT_FLOAT_EQ(map->transform().Find("Left")->localPosition().x, 0);
+}
+
 TEST_F(AnimatorTest, ReadsDefaults) {
   std::unique_ptr<GameObject> prefab = Read(R"({"components": [{"type": "Animator"}]})");
   auto* read = prefab->GetComponent<Animator>();
@@ -289,6 +496,15 @@ TEST_F(AnimatorTest, ReadsDefaults) {
   EXPECT_TRUE(read->enabled());
   EXPECT_TRUE(read->states().empty());
   EXPECT_EQ(read->defaultState(), "");
+  EXPECT_FALSE(read->unscaledTime());
+
+  prefab = Read(R"({"components": [{"type": "Animator", "states": [{"name": "a", "length": 1,
+      "curves": [{"property": "x", "keys": [{"value": 5}]}]}]}]})");
+  const engine::AnimationCurve& curve = prefab->GetComponent<Animator>()->states()[0].curves[0];
+  EXPECT_EQ(curve.target.get(), prefab.get());
+  ASSERT_EQ(curve.keys.size(), 1u);
+  EXPECT_EQ(curve.keys[0].time, 0);
+  EXPECT_EQ(curve.keys[0].ease, engine::Ease::Linear);
 }
 
 const struct {
@@ -326,6 +542,45 @@ const struct {
     {"TwoStatesOfOneName",
      R"({"components": [{"type": "Animator", "states": [{"name": "a"}, {"name": "a"}]}]})",
      "Prefabs/UI/Intro: /components/0/states/1/name: a second state 'a'"},
+    {"CurveWithoutProperty",
+     R"({"components": [{"type": "Animator", "states": [{"name": "a", "length": 1,
+         "curves": [{"keys": [{"value": 1}]}]}]}]})",
+     "Prefabs/UI/Intro: /components/0/states/0/curves/0/property: a curve needs a property"},
+    {"UnknownProperty",
+     R"({"components": [{"type": "Animator", "states": [{"name": "a", "length": 1,
+         "curves": [{"property": "z", "keys": [{"value": 1}]}]}]}]})",
+     "Prefabs/UI/Intro: /components/0/states/0/curves/0/property: expected one of x, y, scale, "
+     "scaleX, scaleY, rotation, alpha, active"},
+    {"CurveWithoutKeys",
+     R"({"components": [{"type": "Animator", "states": [{"name": "a", "length": 1,
+         "curves": [{"property": "x", "keys": []}]}]}]})",
+     "Prefabs/UI/Intro: /components/0/states/0/curves/0/keys: a curve needs at least one key"},
+    {"KeyBeyondTheLength",
+     R"({"components": [{"type": "Animator", "states": [{"name": "a", "length": 1,
+         "curves": [{"property": "x", "keys": [{"time": 1.01, "value": 1}]}]}]}]})",
+     "Prefabs/UI/Intro: /components/0/states/0/curves/0/keys/0/time: expected a time within "
+     "the state's length"},
+    {"KeysOutOfOrder",
+     R"({"components": [{"type": "Animator", "states": [{"name": "a", "length": 1,
+         "curves": [{"property": "x", "keys": [{"time": 0.5}, {"time": 0.25}]}]}]}]})",
+     "Prefabs/UI/Intro: /components/0/states/0/curves/0/keys/1/time: keys must be in time order"},
+    {"UnknownEase",
+     R"({"components": [{"type": "Animator", "states": [{"name": "a", "length": 1,
+         "curves": [{"property": "x", "keys": [{"time": 1, "ease": "Bouncy"}]}]}]}]})",
+     "Prefabs/UI/Intro: /components/0/states/0/curves/0/keys/0/ease: no ease 'Bouncy'"},
+    {"UnknownPath",
+     R"({"name": "Intro", "components": [{"type": "Animator", "states": [{"name": "a",
+         "curves": [{"path": "Sky", "property": "x", "keys": [{}]}]}]}]})",
+     "Prefabs/UI/Intro: /components/0/states/0/curves/0/path: no object at 'Sky'"},
+    {"AlphaWithoutGroupOrGraphic",
+     R"({"name": "Intro", "components": [{"type": "Animator", "states": [{"name": "a",
+         "curves": [{"property": "alpha", "keys": [{}]}]}]}]})",
+     "Prefabs/UI/Intro: /components/0/states/0/curves/0/path: 'Intro' has no CanvasGroup or "
+     "Graphic"},
+    {"MisspeltKeyField",
+     R"({"components": [{"type": "Animator", "states": [{"name": "a", "length": 1,
+         "curves": [{"property": "x", "keys": [{"valeu": 1}]}]}]}]})",
+     "Prefabs/UI/Intro: /components/0/states/0/curves/0/keys/0/valeu: unknown field 'valeu'"},
 };
 
 TEST_F(AnimatorTest, ReportsAuthoringFaultsWithTheirPlace) {

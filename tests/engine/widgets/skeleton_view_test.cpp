@@ -15,6 +15,7 @@
 #include "engine/time/time.h"
 #include "engine/widgets/animation_prefab_readers.h"
 #include "support/authored_faults.h"
+#include "support/book_skeleton.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
 
@@ -231,6 +232,63 @@ TEST_F(SkeletonViewTest, StandsStillWhileStoppedAndGoesOnWhereItWas) {
   }
 }
 
+// ---- with a skeleton ----------------------------------------------------------------------------
+
+class SkeletonViewPoseTest : public EngineTest {
+ protected:
+  SkeletonViewPoseTest() : skeleton(ReadSkeleton(kBookSkeleton)) {
+    view = GameObject::Create("book")->AddComponent<SkeletonView>();
+    view->SetSkeleton(skeleton.get());
+  }
+
+  engine::SkeletonPose Pose() const {
+    engine::SkeletonPose pose;
+    EXPECT_TRUE(view->PoseInto(pose));
+    return pose;
+  }
+  float LidRotation() const { return Pose().bones()[0].rotation; }
+
+  BookSprites sprites;
+  std::unique_ptr<engine::Skeleton> skeleton;
+  SkeletonView* view = nullptr;
+};
+
+TEST_F(SkeletonViewPoseTest, PlaysTheSkeletonsAnimationsWithTheirDurations) {
+  EXPECT_EQ(view->FindDuration("1"), 1.0f);
+  EXPECT_EQ(view->FindDuration("2"), 0.5f);
+  EXPECT_EQ(view->FindDuration("houzi"), std::nullopt);
+  // The setup pose while nothing plays.
+  EXPECT_EQ(LidRotation(), 0);
+
+  Entry first = view->AddAnimation(0, "1", false, 0);
+  Entry second = view->AddAnimation(0, "2", true, 0);
+  int firstCompleted = 0;
+  int secondCompleted = 0;
+  first->SetComplete([&](TrackEntry&) { ++firstCompleted; });
+  second->SetComplete([&](TrackEntry&) { ++secondCompleted; });
+
+  StepFrames(1, 0.5);
+  EXPECT_NEAR(LidRotation(), 30 * 0.75f, 1e-4);
+  StepFrames(1, 0.75);  // 0.25 s into "2", which keys no rotation: back at the setup angle
+  EXPECT_EQ(firstCompleted, 1);
+  EXPECT_EQ(view->GetCurrent(0), second);
+  EXPECT_EQ(LidRotation(), 0);
+  EXPECT_FLOAT_EQ(Pose().bones()[0].y, 50);
+  StepFrames(2, 0.5);
+  EXPECT_EQ(secondCompleted, 2);
+  EXPECT_EQ(firstCompleted, 1);
+}
+
+TEST_F(SkeletonViewPoseTest, LaterTracksApplyOverEarlierOnes) {
+  view->SetAnimation(0, "1", false);
+  view->SetAnimation(1, "2", false);
+  StepFrames(1, 0.25);
+  engine::SkeletonPose pose = Pose();
+  EXPECT_NEAR(pose.bones()[0].rotation, 30 * (1 - 0.75f * 0.75f), 1e-4);
+  EXPECT_FLOAT_EQ(pose.bones()[0].y, 50);
+  EXPECT_EQ(pose.attachments()[0], -1);
+}
+
 // ---- template reader ----------------------------------------------------------------------------
 
 class SkeletonViewReaderTest : public EngineTest {
@@ -260,6 +318,25 @@ TEST_F(SkeletonViewReaderTest, ReadsAnimationsAndPlaysTheStartingOneInEachCopy) 
   EXPECT_TRUE(idle->loop());
 }
 
+TEST_F(SkeletonViewReaderTest, ReadsItsSkeletonAndStartsItsAnimation) {
+  BookSprites sprites;
+  std::unique_ptr<engine::Skeleton> book = ReadSkeleton(kBookSkeleton);
+  engine::Resources::SetResolver([&](std::string_view path, engine::AssetKind kind) {
+    bool found = kind == engine::AssetKind::Skeleton && path == "Skeletons/book";
+    return found ? engine::Ref<engine::Object>(book.get()) : nullptr;
+  });
+  std::unique_ptr<GameObject> prefab = Read(R"({"components": [{"type": "SkeletonView",
+      "skeleton": "Skeletons/book", "animation": "1", "loop": true}]})");
+  GameObject* actor = engine::Instantiate(*prefab);
+  auto* view = actor->GetComponent<SkeletonView>();
+  EXPECT_EQ(view->skeleton().get(), book.get());
+  EXPECT_EQ(view->GetCurrent(0)->duration(), 1.0f);
+
+  EXPECT_THROW(Read(R"({"components": [{"type": "SkeletonView", "skeleton": "Skeletons/book",
+      "animations": {"idle": 1}}]})"),
+               engine::FormatException);
+}
+
 TEST_F(SkeletonViewReaderTest, ReadsDefaults) {
   std::unique_ptr<GameObject> prefab = Read(R"({"components": [{"type": "SkeletonView"}]})");
   auto* read = prefab->GetComponent<SkeletonView>();
@@ -270,6 +347,7 @@ TEST_F(SkeletonViewReaderTest, ReadsDefaults) {
   EXPECT_TRUE(read->animations().empty());
   EXPECT_EQ(read->startingAnimation(), "");
   EXPECT_FALSE(read->startingLoop());
+  EXPECT_EQ(read->skeleton().get(), nullptr);
 }
 
 const struct {
@@ -286,6 +364,9 @@ const struct {
     {"NegativeDuration",
      R"({"components": [{"type": "SkeletonView", "animations": {"idle": -1}}]})",
      "Prefabs/Animation/actor7: /components/0/animations/idle: expected a duration of 0 or more"},
+    {"MissingSkeleton",
+     R"({"components": [{"type": "SkeletonView", "skeleton": "Skeletons/none"}]})",
+     "Prefabs/Animation/actor7: /components/0/skeleton: no Skeleton at 'Skeletons/none'"},
 };
 
 TEST_F(SkeletonViewReaderTest, ReportsAuthoringFaultsWithTheirPlace) {

@@ -22,6 +22,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/texture.h"
 #include "engine/ui/ui_prefab_readers.h"
 #include "net/NetWorkManager.h"
 #include "support/loopback_server.h"

@@ -24,6 +24,7 @@
 #include "engine/resources/material.h"
 #include "engine/resources/picture_decoder.h"
 #include "engine/tween/tween_prefab_reader.h"
+#include "engine/ui/texture.h"
 #include "net/MessageData.h"
 #include "net/NetWorkManager.h"
 #include "resources/RMaterial.h"

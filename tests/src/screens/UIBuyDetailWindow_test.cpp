@@ -9,8 +9,10 @@
 #include <any>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,8 @@ class BuyDetailWindowTest : public WindowTest {
   // "<call string> bgm:<playing|stopped>" for every host call.
   std::vector<std::string> hostCalls;
 
+  std::string TemplatePath() const { return resources_.Child("Prefabs/UI/UIBuyDetailWindow.json"); }
+
  private:
   void DefineHost() {
     activity_->DefineMethod("receiveFromU3d", [this](const std::string& call) {
@@ -143,11 +147,17 @@ class BuyDetailWindowTest : public WindowTest {
     engine::SetHostBridge(host_);
   }
 
+  // The shipped template and the shipped pictures it shows.
   void WriteResources() {
-    const std::string shipped =
-        std::string(READINGMAP_ASSETS_DIR) + "/Resources/Prefabs/UI/UIBuyDetailWindow.json";
+    const std::filesystem::path shipped = std::string(READINGMAP_ASSETS_DIR) + "/Resources";
     std::filesystem::create_directories(resources_.Child("Prefabs/UI"));
-    std::filesystem::copy_file(shipped, resources_.Child("Prefabs/UI/UIBuyDetailWindow.json"));
+    std::filesystem::copy_file(shipped / "Prefabs/UI/UIBuyDetailWindow.json",
+                               resources_.Child("Prefabs/UI/UIBuyDetailWindow.json"));
+    for (const char* folder : {"Prefabs/Textures/Common", "Prefabs/Textures/Course"}) {
+      std::filesystem::create_directories(resources_.Child(folder));
+      std::filesystem::copy(shipped / folder, resources_.Child(folder),
+                            std::filesystem::copy_options::recursive);
+    }
     resources_.WriteFile("Prefabs/UI/UIMainMapWindow.json",
                          R"({"transform": {"type": "RectTransform"},
                              "components": [{"type": "ProbeWindow"}]})");
@@ -214,10 +224,25 @@ TEST_F(BuyDetailWindowTest, TheFirstShowingShowsTheIntroductionFromTheTop) {
   EXPECT_EQ(Shown(window, 2).templateName(), "InBuyItem0");
   EXPECT_FLOAT_EQ(TopOf(window, 0), 0);
   EXPECT_TRUE(window.bgImage);
+  // The template's own tab colours: pumpkin and cocoa, readable on the paper and marigold tabs.
+  EXPECT_EQ(window.selectColor, (engine::Color32{181, 80, 11, 255}));
+  EXPECT_EQ(window.unSelectColor, (engine::Color32{74, 46, 26, 255}));
+  ExpectTabs(window, true);
+  EXPECT_FALSE(window.mStickeyHeadItem->activeSelf());
+}
+
+TEST_F(BuyDetailWindowTest, ATemplateWithoutTabColoursKeepsTheDefaults) {
+  const std::string path = TemplatePath();
+  nlohmann::json page = nlohmann::json::parse(std::ifstream(path));
+  for (nlohmann::json& component : page["components"]) {
+    component.erase("selectColor");
+    component.erase("unSelectColor");
+  }
+  std::ofstream(path) << page.dump();
+  UIBuyDetailWindow& window = Open();
   EXPECT_EQ(window.selectColor, (engine::Color32{178, 110, 42, 255}));
   EXPECT_EQ(window.unSelectColor, (engine::Color32{255, 255, 255, 255}));
   ExpectTabs(window, true);
-  EXPECT_FALSE(window.mStickeyHeadItem->activeSelf());
 }
 
 // ---- tabs ---------------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "ui/DialogBox.h"
+#include "engine/ui/texture.h"
 
 #include <gmock/gmock.h>
 
@@ -286,6 +287,7 @@ class ShippedDialogTemplatesTest : public DialogBoxTest {
   ShippedDialogTemplatesTest() {
     engine::RegisterTweenPrefabReaders();
     RegisterToastReader();
+    engine::RegisterPictureDecoders();
     engine::Resources::SetRoot(std::string(READINGMAP_ASSETS_DIR) + "/Resources");
   }
 
