@@ -6,6 +6,7 @@
 #include "screens/collection/UIBagWindow.h"
 #include "screens/collection/UIBuyDetailWindow.h"
 #include "screens/collection/UIUserAbilityWindow.h"
+#include "screens/map/MapReaders.h"
 #include "screens/map/UIAwardAnimationWindow.h"
 #include "screens/map/UIBeginReadWindow.h"
 #include "screens/map/UIGetAwardWindow.h"
@@ -30,6 +31,7 @@ void RegisterScreenReaders() {
       });
   RegisterBeginReadWindowReaders();
   RegisterBuyDetailWindowReaders();
+  RegisterMainMapReaders();
   RegisterGetAwardWindowReaders();
   RegisterAwardAnimationWindowReaders();
   RegisterBagWindowReaders();
