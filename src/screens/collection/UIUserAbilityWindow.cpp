@@ -19,6 +19,7 @@
 #include "resources/RMaterial.h"
 #include "resources/RPrefab.h"
 #include "resources/RTexture.h"
+#include "screens/map/UIMainMapWindow.h"
 #include "ui/UIComponentReaders.h"
 #include "ui/UIManager.h"
 #include "util/PathUtils.h"
@@ -31,6 +32,7 @@ using AbilityData = MessageData::UserAbilityDataJsonTypes::Data;
 // A progress of 0.02 shows a sliver of bar at the first milestone reached.
 constexpr float kReachedSliver = 0.02f;
 constexpr std::string_view kUnreachedMaterial = "singlecolor2";
+constexpr std::int32_t kGuideGroupAfterReport = 3;
 
 std::string DisplayText(TEXT_TYPE key) {
   return TextInfoConfig::Singleton()->GetText(key);
@@ -202,6 +204,11 @@ void UIUserAbilityWindow::RandomTalk() {
 void UIUserAbilityWindow::ToBack() {
   if (!strAudioName.empty()) AudioManager::Singleton()->Stop(strAudioName, false);
   WWindow::ToBack();
+  UIManager& windows = *UIManager::Singleton();
+  auto* map = windows.GetWindow<UIMainMapWindow>("UIMainMapWindow", true);
+  if (!map || !map->bBagGuide) return;
+  windows.ShowWindow("UIGuideWindow", kGuideGroupAfterReport);
+  map->bBagGuide = false;
 }
 
 // ---- copies -------------------------------------------------------------------------------------

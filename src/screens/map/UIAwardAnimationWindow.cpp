@@ -7,6 +7,7 @@
 #include "engine/resources/component_registry.h"
 #include "resources/RPrefab.h"
 #include "screens/collection/UIUserAbilityWindow.h"
+#include "screens/map/UIMainMapWindow.h"
 #include "ui/UIComponentReaders.h"
 #include "ui/UIManager.h"
 #include "util/PathUtils.h"
@@ -72,7 +73,11 @@ void UIAwardAnimationWindow::Talk() {
 void UIAwardAnimationWindow::ToBack() {
   WWindow::ToBack();
   if (taskID != kFirstLevel) return;
-  UIManager::Singleton()->ShowWindow("UIGuideWindow", kGuideStepAfterFirstAward);
+  UIManager& windows = *UIManager::Singleton();
+  windows.ShowWindow("UIGuideWindow", kGuideStepAfterFirstAward);
+  // The ability report carries the guide on when it is next left.
+  if (auto* map = windows.GetWindow<UIMainMapWindow>("UIMainMapWindow", true))
+    map->bBagGuide = true;
 }
 
 // ---- copies -------------------------------------------------------------------------------------
