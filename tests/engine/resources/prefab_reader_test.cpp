@@ -7,8 +7,8 @@
 
 #include "engine/platform/exceptions.h"
 #include "engine/scene/scene.h"
-#include "support/engine_fixture.h"
 #include "probe.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
@@ -171,6 +171,20 @@ TEST_F(PrefabReaderTest, MalformedJsonNamesTheFileAndTheByte) {
   } catch (const engine::FormatException& e) {
     EXPECT_THAT(e.what(), testing::StartsWith("Prefabs/UI/Dialog.json: malformed JSON at byte 14"));
   }
+}
+
+TEST_F(PrefabReaderTest, ATreeNestedTwentyThousandObjectsDeepIsRefused) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += R"({"children": [)";
+  text += "{}";
+  for (int i = 0; i < 20000; ++i) text += "]}";
+  try {
+    Read(text);
+    FAIL() << "read";
+  } catch (const engine::FormatException& e) {
+    EXPECT_STREQ(e.what(), "Prefabs/UI/Dialog.json: nested deeper than 512 levels");
+  }
+  EXPECT_TRUE(engine::Scene::Active().roots().empty());
 }
 
 }  // namespace
