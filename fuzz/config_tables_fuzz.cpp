@@ -13,11 +13,11 @@
 #include "config/GuideConfig.h"
 #include "config/TalkConfig.h"
 #include "config/TextInfoConfig.h"
-#include "engine/platform/application.h"
+#include "quiet_log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = [] {
-    engine::Application::SetConsoleLogging(false);
+    QuietLogs();
     return "/tmp/config_tables_fuzz_" + std::to_string(::getpid()) + ".xml";
   }();
   std::ofstream(path, std::ios::binary | std::ios::trunc)

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "core/ClientApp.h"
-#include "engine/platform/application.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/clock.h"
 #include "engine/time/frame_loop.h"
 #include "net/NetWorkManager.h"
+#include "quiet_log.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ struct Module {
     // The inbound entry needs only the request factory of the managers' start-up.
     app->SetEnabled(false);
     NetWorkManager::Singleton()->Init();
-    engine::Application::SetConsoleLogging(false);
+    QuietLogs();
     loop.Step();
   }
 
