@@ -239,6 +239,10 @@ PixelData ResizeBilinear(const PixelData& picture, int width, int height) {
   return resized;
 }
 
+void PreparePictureDecoding() {
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+}
+
 void RegisterPictureDecoders() {
   for (const char* extension : {"png", "jpg", "jpeg"}) {
     AssetDecoders::Instance().Register(
