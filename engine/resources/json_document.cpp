@@ -1,6 +1,7 @@
 #include "engine/resources/json_document.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/platform/exceptions.h"
 
@@ -47,6 +48,90 @@ class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<nlohman
   bool tooDeep_ = false;
 };
 
+[[noreturn]] void RefuseDepth(std::string_view source, std::size_t maxDepth) {
+  throw FormatException(std::string(source) + ": nested deeper than " + std::to_string(maxDepth) +
+                        " levels");
+}
+
+// Walks a CBOR item's structure without recursion and refuses one nested deeper than
+// `maxDepth`. The library's reader recurses not only per array and map, which its events let the
+// builder count, but also per chunk of an indefinite-length string, which they do not: those
+// count as levels here. Stops quietly at anything malformed, which the library then reports.
+class CborDepthCheck {
+ public:
+  CborDepthCheck(std::span<const std::uint8_t> bytes, std::size_t maxDepth, std::string_view source)
+      : bytes_(bytes), maxDepth_(maxDepth), source_(source) {}
+
+  void Run() {
+    while (at_ < bytes_.size()) {
+      const std::uint8_t initial = bytes_[at_++];
+      if (initial == 0xFF) {
+        if (open_.empty() || open_.back() != kIndefinite) return;
+        open_.pop_back();
+        if (!ItemDone()) return;
+        continue;
+      }
+      const int major = initial >> 5;
+      const int info = initial & 0x1F;
+      if (info == 31) {
+        if (major < 2 || major > 5) return;
+        Open(kIndefinite);
+        continue;
+      }
+      std::uint64_t argument = 0;
+      if (!ReadArgument(info, argument)) return;
+      if (major == 2 || major == 3) {
+        if (argument > bytes_.size() - at_) return;
+        at_ += static_cast<std::size_t>(argument);
+      } else if ((major == 4 || major == 5) && argument > 0) {
+        if (argument > bytes_.size()) return;  // more entries than bytes: malformed
+        Open(major == 5 ? 2 * argument : argument);
+        continue;
+      } else if (major == 6) {
+        continue;  // a tag: the item it tags follows
+      }
+      if (!ItemDone()) return;
+    }
+  }
+
+ private:
+  static constexpr std::uint64_t kIndefinite = ~std::uint64_t{0};
+
+  void Open(std::uint64_t entries) {
+    if (open_.size() == maxDepth_) RefuseDepth(source_, maxDepth_);
+    open_.push_back(entries);
+  }
+
+  // Counts a finished item into the containers it completes; false once the top item is done.
+  bool ItemDone() {
+    while (!open_.empty() && open_.back() != kIndefinite) {
+      if (--open_.back() > 0) return true;
+      open_.pop_back();
+    }
+    return !open_.empty();
+  }
+
+  bool ReadArgument(int info, std::uint64_t& argument) {
+    if (info < 24) {
+      argument = static_cast<std::uint64_t>(info);
+      return true;
+    }
+    if (info > 27) return false;
+    const std::size_t length = std::size_t{1} << (info - 24);
+    if (length > bytes_.size() - at_) return false;
+    for (std::size_t i = 0; i < length; ++i) argument = (argument << 8) | bytes_[at_++];
+    return true;
+  }
+
+  std::span<const std::uint8_t> bytes_;
+  std::size_t maxDepth_;
+  std::string_view source_;
+  std::size_t at_ = 0;
+  // Per open container or indefinite-length string, the items still due (kIndefinite: until
+  // its break).
+  std::vector<std::uint64_t> open_;
+};
+
 template <class Input>
 nlohmann::json ReadBounded(Input&& input, nlohmann::json::input_format_t format,
                            std::size_t maxDepth, std::string_view source) {
@@ -68,6 +153,7 @@ nlohmann::json ParseBoundedJson(std::string_view text, std::size_t maxDepth,
 
 nlohmann::json ReadBoundedCbor(std::span<const std::uint8_t> bytes, std::size_t maxDepth,
                                std::string_view source) {
+  CborDepthCheck(bytes, maxDepth, source).Run();
   return ReadBounded(bytes, nlohmann::json::input_format_t::cbor, maxDepth, source);
 }
 

@@ -57,6 +57,20 @@ TEST(BoundedJsonTest, TextAndCborAreReadUpToTheLimitAndRefusedBeyond) {
   }
 }
 
+TEST(BoundedJsonTest, IndefiniteStringsNestedInEachOtherCountAsLevels) {
+  // A text string of unknown length whose chunk is another one, and so on.
+  for (const auto& [depth, accepted] : {std::pair{10u, true}, {11u, false}, {100000u, false}}) {
+    std::vector<std::uint8_t> bytes(depth, 0x7f);
+    bytes.insert(bytes.end(), depth, 0xff);
+    if (accepted) {
+      EXPECT_EQ(engine::ReadBoundedCbor(bytes, 10, "sample"), json("")) << depth;
+    } else {
+      EXPECT_THROW(engine::ReadBoundedCbor(bytes, 10, "sample"), engine::FormatException)
+          << depth;
+    }
+  }
+}
+
 TEST(BoundedJsonTest, MalformedInputStaysAParseError) {
   EXPECT_THROW(engine::ParseBoundedJson("[1,", 10, "sample"), json::parse_error);
   const std::vector<std::uint8_t> truncated = {0x82, 0x01};
