@@ -39,12 +39,11 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 run_target() {
-  local name=$1_fuzz
+  local name=$1_fuzz status=0
   mkdir -p "$corpus/$name"
   "$build/fuzz/$name" -max_total_time="$seconds" -runs="$runs" -max_len=65536 \
     -print_final_stats=1 -close_fd_mask=1 -detect_leaks=0 -artifact_prefix="$build/findings/$name-" \
-    "$corpus/$name" >"$build/logs/$name.log" 2>&1
-  local status=$?
+    "$corpus/$name" >"$build/logs/$name.log" 2>&1 || status=$?
   echo "--- $name: exit $status"
   grep -E "^(stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss_mb)|Done [0-9]+ runs|ERROR:|SUMMARY:" \
     "$build/logs/$name.log" || true
