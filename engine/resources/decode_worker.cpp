@@ -17,7 +17,10 @@ DecodeWorker::DecodeWorker() {
   // The picture loaders set themselves up on first use, which is not safe from two threads.
   PreparePictureDecoding();
   hook_ = FrameHooks::Add(FramePhase::Network, [this] { Deliver(); });
-  thread_ = std::thread([this] { Run(); });
+  thread_ = std::thread([this] {
+    Run();
+    EndPictureDecodingOnThisThread();
+  });
 }
 
 DecodeWorker::~DecodeWorker() {

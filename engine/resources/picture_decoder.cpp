@@ -243,6 +243,11 @@ void PreparePictureDecoding() {
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 }
 
+void EndPictureDecodingOnThisThread() {
+  // SDL keeps each thread's error text until told, even for threads it did not start.
+  SDL_TLSCleanup();
+}
+
 void RegisterPictureDecoders() {
   for (const char* extension : {"png", "jpg", "jpeg"}) {
     AssetDecoders::Instance().Register(

@@ -49,6 +49,9 @@ PixelData DecodePicture(std::span<const std::uint8_t> bytes, std::string_view so
 // Sets up the picture loaders, which are not safe to set up from two threads at once. Call on
 // the main thread before decoding on another; calling it again does nothing.
 void PreparePictureDecoding();
+// Frees what the picture loaders kept for the calling thread; a thread that decoded calls it
+// before it ends.
+void EndPictureDecodingOnThisThread();
 
 // ---- resizing -----------------------------------------------------------------------------------
 
