@@ -41,8 +41,12 @@ std::vector<std::uint8_t> WhiteWithAlphaOf(const PixelData& picture) {
 
 }  // namespace
 
+std::uint32_t RenderSurface::PixelFormat() {
+  return SDL_PIXELFORMAT_RGBA32;
+}
+
 RenderSurface::RenderSurface(int width, int height) : width_(width), height_(height) {
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, PixelFormat());
   if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
   if (!renderer_) {
     std::string error = SDL_GetError();
@@ -65,6 +69,15 @@ void RenderSurface::Clear(Color32 color) {
   SDL_RenderClear(renderer_);
 }
 
+void RenderSurface::ClearArea(const PixelRect& area, Color32 color) {
+  if (area.empty()) return;
+  SDL_Rect rect = ToSdl(area);
+  SDL_RenderSetClipRect(renderer_, &rect);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+  SDL_RenderFillRect(renderer_, &rect);
+}
+
 void RenderSurface::SetClip(const PixelRect& clip) {
   // SDL reads an empty clip as "no clipping", so callers skip what an empty clip hides.
   SDL_Rect rect = ToSdl(clip);
@@ -74,6 +87,7 @@ void RenderSurface::SetClip(const PixelRect& clip) {
 void RenderSurface::Fill(const PixelRect& target, Color32 color) {
   if (target.empty() || color.a == 0) return;
   SDL_Rect rect = ToSdl(target);
+  SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
   SDL_RenderFillRect(renderer_, &rect);
 }
@@ -111,6 +125,7 @@ void RenderSurface::DrawPictureQuad(const std::shared_ptr<const PixelData>& pict
 
 void RenderSurface::FillQuad(const SurfaceQuad& target, Color32 color) {
   if (color.a == 0) return;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   DrawQuad(renderer_, nullptr, target, {}, color);
 }
 
