@@ -367,13 +367,17 @@ void Report(double floorMs, const std::vector<SceneCost>& costs) {
 
 }  // namespace
 
-int main() {
+// With a scene's name as its argument, measures that scene alone (for a profiler).
+int main(int argc, char** argv) {
   engine::Application::SetConsoleLogging(false);
+  const std::string only = argc > 1 ? argv[1] : "";
   RunnerSetup setup;
   Floor floor(setup.renderer().width(), setup.renderer().height());
   const double floorMs = Measure(kFloorFrames, [&floor] { floor.Frame(); }).medianMs;
   std::vector<SceneCost> costs;
-  for (const Scene& scene : FindScenes()) costs.push_back(MeasureScene(setup, scene));
+  for (const Scene& scene : FindScenes()) {
+    if (only.empty() || scene.name == only) costs.push_back(MeasureScene(setup, scene));
+  }
   Report(floorMs, costs);
   return 0;
 }

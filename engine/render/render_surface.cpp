@@ -42,7 +42,7 @@ std::vector<std::uint8_t> WhiteWithAlphaOf(const PixelData& picture) {
 }  // namespace
 
 std::uint32_t RenderSurface::PixelFormat() {
-  return SDL_PIXELFORMAT_RGBA32;
+  return SDL_PIXELFORMAT_ARGB8888;
 }
 
 RenderSurface::RenderSurface(int width, int height) : width_(width), height_(height) {
@@ -172,19 +172,21 @@ void RenderSurface::CaptureInto(PixelData& captured) {
   captured.width = width_;
   captured.height = height_;
   captured.rgba.resize(std::size_t(width_) * height_ * 4);
-  const auto* rows = static_cast<const std::uint8_t*>(surface_->pixels);
-  std::size_t rowBytes = std::size_t(width_) * 4;
-  for (int y = 0; y < height_; ++y) {
-    std::memcpy(&captured.rgba[y * rowBytes], rows + std::size_t(y) * surface_->pitch, rowBytes);
-  }
+  SDL_ConvertPixels(width_, height_, PixelFormat(), surface_->pixels, surface_->pitch,
+                    SDL_PIXELFORMAT_RGBA32, captured.rgba.data(), width_ * 4);
 }
 
 Color32 RenderSurface::PixelAt(int x, int y) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
   Flush();
-  const auto* pixel =
-      static_cast<const std::uint8_t*>(surface_->pixels) + std::size_t(y) * surface_->pitch + x * 4;
-  return {pixel[0], pixel[1], pixel[2], pixel[3]};
+  std::uint32_t pixel = 0;
+  std::memcpy(&pixel,
+              static_cast<const std::uint8_t*>(surface_->pixels) +
+                  std::size_t(y) * surface_->pitch + std::size_t(x) * 4,
+              sizeof pixel);
+  Color32 color;
+  SDL_GetRGBA(pixel, surface_->format, &color.r, &color.g, &color.b, &color.a);
+  return color;
 }
 
 SDL_Texture* RenderSurface::TextureOf(const std::shared_ptr<const PixelData>& picture,

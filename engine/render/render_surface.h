@@ -30,9 +30,9 @@ enum class PictureStyle {
   Silhouette,
 };
 
-// An RGBA surface of a fixed size, drawn on with SDL's software renderer (no window, no video
-// driver), and the textures made for it from pictures. Draws blend over what is there; they are
-// queued, and reading the pixels runs the queue first. Main thread only.
+// A 32-bit surface of a fixed size (read back as RGBA), drawn on with SDL's software renderer (no
+// window, no video driver), and the textures made for it from pictures. Draws blend over what is
+// there; they are queued, and reading the pixels runs the queue first. Main thread only.
 class RenderSurface {
  public:
   // Throws InvalidOperationException when SDL cannot make the surface or its renderer.
