@@ -91,10 +91,6 @@ void HttpClient::Send(std::shared_ptr<HttpRequest> request) {
   request->state_ = HttpRequestState::Processing;
   request->client_ = this;
   inFlight_.push_back(std::move(flight));
-  // Moved at once rather than at the next Poll, so a request sent from a completion (the next of
-  // a chain) leaves in this frame: on a kept connection its bytes are on the wire now.
-  int running = 0;
-  curl_multi_perform(MultiOf(multi_), &running);
 }
 
 void HttpClient::Poll() {

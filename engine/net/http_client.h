@@ -30,9 +30,8 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  // Starts the request and moves it as far as its socket allows at once; its completion runs in
-  // a later Poll, never inside Send. A request is sent once: sending it again throws
-  // InvalidOperationException.
+  // Starts the request; its completion runs in a later Poll, never inside Send. A request is
+  // sent once: sending it again throws InvalidOperationException.
   void Send(std::shared_ptr<HttpRequest> request);
 
   void Poll();

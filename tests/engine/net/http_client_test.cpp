@@ -159,23 +159,6 @@ TEST_F(HttpClientTest, KeepAliveReusesTheConnectionAndItsAbsenceClosesIt) {
   }
 }
 
-// The second of a chain leaves from the first one's completion, not at the next Poll.
-TEST_F(HttpClientTest, ARequestSentFromACompletionIsOnTheWireBeforeTheNextPoll) {
-  Outcome first;
-  Outcome second;
-  auto next = Request(server.url("/next"), HttpMethod::Get, second);
-  next->SetKeepAlive(true);
-  auto request = std::make_shared<HttpRequest>(server.url("/first"), HttpMethod::Get,
-                                               [&](HttpRequest&, const engine::HttpResponse*) {
-                                                 ++first.completions;
-                                                 client.Send(next);
-                                               });
-  request->SetKeepAlive(true);
-  SendAndWait(request, first);
-  EXPECT_TRUE(server.WaitForRequests(2, std::chrono::seconds(2)));
-  EXPECT_EQ(second.completions, 0);
-}
-
 // ---- How requests end ----
 
 const struct {
