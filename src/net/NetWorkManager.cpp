@@ -31,6 +31,8 @@ using LogUtil::LogManager;
 namespace {
 
 constexpr double kLoadingWindowDelaySeconds = 0.5;
+// Replies are a few kilobytes; a longer one is refused while it arrives, a transport failure.
+constexpr std::size_t kMaxReplyBytes = 4u << 20;
 
 // The time of the frame being run, unscaled, so that request time limits follow the frames the
 // engine steps (a manual clock in tests, the real one in the program).
@@ -90,6 +92,7 @@ void NetWorkManager::SendMessage(std::shared_ptr<const NetMessagePak> msg,
       });
   request->SetKeepAlive(true);
   request->SetDisableCache(true);
+  request->SetMaxBodySize(kMaxReplyBytes);
   for (const auto& [name, value] : msg->GetParams()) request->AddField(name, value);
   request->SetTag(msg->MsgType());
   m_HttpClient->Send(std::move(request));
