@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -268,10 +269,10 @@ class RunnerSetup {
 
 // ---- scenes -------------------------------------------------------------------------------------
 
-// What one measured scene shows, and how it is taken down between shows.
+// What one measured scene shows; false when it cannot be shown (a template that is no window).
 struct Scene {
   std::string name;
-  std::function<void()> show;
+  std::function<bool()> show;
 };
 
 void TakeEverythingDown() {
@@ -288,7 +289,8 @@ std::any ParameterOf(const std::string& name) {
   return {};
 }
 
-// Every template in Prefabs/UI, and those in Prefabs/UI/Common that the window manager shows.
+// Every template in Prefabs/UI, and those in Prefabs/UI/Common named as windows; the templates
+// that turn out to be no window are reported and left out.
 std::vector<Scene> FindScenes() {
   namespace fs = std::filesystem;
   const fs::path ui = fs::path(READINGMAP_ASSETS_DIR) / "Resources/Prefabs/UI";
@@ -307,13 +309,14 @@ std::vector<Scene> FindScenes() {
   for (const std::string& path : paths) {
     const std::string name = path.substr(path.rfind('/') + 1);
     scenes.push_back({name, [path, name] {
-                        if (!UIManager::Singleton()->ShowWindow(path, ParameterOf(name)))
-                          Fail("the window " + path + " cannot be shown");
+                        return UIManager::Singleton()->ShowWindow(path, ParameterOf(name)) !=
+                               nullptr;
                       }});
   }
   scenes.push_back({"DialogOverToast", [] {
                       Toast::Show("今天读完了《小王子》第三章");
                       DialogBox::ShowWith(DIALOG_TYPE::EXIT_GAME);
+                      return true;
                     }});
   return scenes;
 }
@@ -326,14 +329,15 @@ struct SceneCost {
   FrameCost animated;
 };
 
-SceneCost MeasureScene(RunnerSetup& setup, const Scene& scene) {
+// Nothing for a scene that cannot be shown.
+std::optional<SceneCost> MeasureScene(RunnerSetup& setup, const Scene& scene) {
   SceneCost cost{scene.name, {}, {}};
   std::vector<double> animatedMs;
   double animatedAllocations = 0;
   for (int round = 0; round < kShowRounds; ++round) {
     TakeEverythingDown();
     setup.Frames(2);
-    scene.show();
+    if (!scene.show()) return std::nullopt;
     setup.Frame();
     FrameCost show = Measure(kAnimatedFramesPerShow, [&setup] { setup.Frame(); });
     animatedMs.push_back(show.medianMs);
@@ -376,7 +380,12 @@ int main(int argc, char** argv) {
   const double floorMs = Measure(kFloorFrames, [&floor] { floor.Frame(); }).medianMs;
   std::vector<SceneCost> costs;
   for (const Scene& scene : FindScenes()) {
-    if (only.empty() || scene.name == only) costs.push_back(MeasureScene(setup, scene));
+    if (!only.empty() && scene.name != only) continue;
+    if (std::optional<SceneCost> cost = MeasureScene(setup, scene)) {
+      costs.push_back(*cost);
+    } else {
+      std::printf("%s: not a window, not measured\n", scene.name.c_str());
+    }
   }
   Report(floorMs, costs);
   return 0;
