@@ -45,6 +45,9 @@ void DecodeWorker::PostErased(std::function<void()> work, std::function<void()> 
 }
 
 void DecodeWorker::Deliver() {
+  // Every finished job has its delivery waiting, so with none waiting there is nothing to take,
+  // and most frames make no batch (a deque allocates as it is made).
+  if (deliveries_.empty()) return;
   std::deque<Finished> due;
   {
     std::lock_guard lock(mutex_);
