@@ -56,7 +56,8 @@ class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<nlohman
 // Walks a CBOR item's structure without recursion and refuses one nested deeper than
 // `maxDepth`. The library's reader recurses not only per array and map, which its events let the
 // builder count, but also per chunk of an indefinite-length string, which they do not: those
-// count as levels here. Stops quietly at anything malformed, which the library then reports.
+// count as levels here. Stops quietly only where the library's reader stops too (a byte it
+// refuses, the end of the bytes), which it then reports.
 class CborDepthCheck {
  public:
   CborDepthCheck(std::span<const std::uint8_t> bytes, std::size_t maxDepth, std::string_view source)
@@ -84,8 +85,8 @@ class CborDepthCheck {
         if (argument > bytes_.size() - at_) return;
         at_ += static_cast<std::size_t>(argument);
       } else if ((major == 4 || major == 5) && argument > 0) {
-        if (argument > bytes_.size()) return;  // more entries than bytes: malformed
-        Open(major == 5 ? 2 * argument : argument);
+        // A count past the bytes is read on by the library until they end, so the walk goes on.
+        Open(major == 5 && argument <= kIndefinite / 2 ? 2 * argument : argument);
         continue;
       } else if (major == 6) {
         continue;  // a tag: the item it tags follows

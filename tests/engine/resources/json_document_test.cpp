@@ -65,10 +65,16 @@ TEST(BoundedJsonTest, IndefiniteStringsNestedInEachOtherCountAsLevels) {
     if (accepted) {
       EXPECT_EQ(engine::ReadBoundedCbor(bytes, 10, "sample"), json("")) << depth;
     } else {
-      EXPECT_THROW(engine::ReadBoundedCbor(bytes, 10, "sample"), engine::FormatException)
-          << depth;
+      EXPECT_THROW(engine::ReadBoundedCbor(bytes, 10, "sample"), engine::FormatException) << depth;
     }
   }
+}
+
+TEST(BoundedJsonTest, ACountPastTheBytesDoesNotHideWhatFollows) {
+  // An array announcing four billion entries, then strings nested 100,000 deep.
+  std::vector<std::uint8_t> bytes = {0x9a, 0xff, 0xff, 0xff, 0xff};
+  bytes.insert(bytes.end(), 100000, 0x7f);
+  EXPECT_THROW(engine::ReadBoundedCbor(bytes, 10, "sample"), engine::FormatException);
 }
 
 TEST(BoundedJsonTest, MalformedInputStaysAParseError) {
