@@ -185,8 +185,13 @@ TEST_F(ClientCallBackTest, ClearClientBeforeTheRepliesArriveCancelsTheOpening) {
 
 TEST_F(ClientCallBackTest, AMissingIntroOpensTheMapWithoutIt) {
   std::filesystem::remove(resources_.Child("Prefabs/UI/UIMapAnimObject.json"));
+  // The entry movement starts on the map itself, so this map is a real one.
+  resources_.WriteFile(
+      "Prefabs/UI/UIMainMapWindow.json",
+      R"({"components": [{"type": "ListView"}, {"type": "UIMainMapWindow", "mLoopListView": ""}]})");
   ASSERT_TRUE(Deliver(R"({"funName":"ForceInit"})"));
-  EXPECT_THAT(journal, ElementsAre("UIMainMapWindow shown with true", "host:OnUnityInitComplete"));
+  EXPECT_THAT(journal, ElementsAre("host:OnUnityInitComplete"));
+  EXPECT_TRUE(UIManager::Singleton()->GetWindowActive("UIMainMapWindow"));
   EXPECT_THAT(log.texts(engine::LogType::Error),
               testing::Contains("the map intro is not found; the map starts without it"));
 }
