@@ -4,6 +4,7 @@
 
 #include "engine/resources/component_registry.h"
 #include "screens/collection/UIBuyDetailWindow.h"
+#include "screens/map/MapReaders.h"
 #include "screens/map/UIBeginReadWindow.h"
 #include "screens/map/UIMessagePopWindow.h"
 #include "screens/map/UINetLoaderWindow.h"
@@ -26,4 +27,5 @@ void RegisterScreenReaders() {
       });
   RegisterBeginReadWindowReaders();
   RegisterBuyDetailWindowReaders();
+  RegisterMainMapReaders();
 }

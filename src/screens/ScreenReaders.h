@@ -4,6 +4,7 @@
 // window reads (see ReadWindowFields):
 //   UINetLoaderWindow   no fields of its own
 //   UIMessagePopWindow  text (object path to a Text)
-// and the begin-read window with its book slots and the course detail window (see
-// RegisterBeginReadWindowReaders, RegisterBuyDetailWindowReaders).
+// the begin-read window with its book slots, the course detail window and the main map with its
+// items (see RegisterBeginReadWindowReaders, RegisterBuyDetailWindowReaders,
+// RegisterMainMapReaders).
 void RegisterScreenReaders();
