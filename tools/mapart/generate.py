@@ -32,15 +32,22 @@ def rect_transform(**fields):
     return {"type": "RectTransform", **fields}
 
 
+# The guide's first step points at the first level's slot.
+GUIDE_TAGS = {1: "GuideMapItem"}
+
+
 def slot(level, x, y):
+    tag = {"tag": GUIDE_TAGS[level]} if level in GUIDE_TAGS else {}
     return {
         "name": f"Level{level}",
+        **tag,
         "transform": rect_transform(anchorMin=[0, 0], anchorMax=[0, 0],
                                     sizeDelta=[SLOT_SIZE, SLOT_SIZE], anchoredPosition=[x, y]),
         "components": [{"type": "BtnIndex", "btnName": level, "useSpriteIndex": level}],
     }
 
 
+# A curve path names an object below the template's root.
 def drift(path, start, reach):
     keys = [{"time": 0, "value": start}, {"time": 3, "value": reach, "ease": "InOutSine"},
             {"time": 6, "value": start, "ease": "InOutSine"}]
@@ -69,8 +76,8 @@ def cloud_half(side, height):
 def map_template(number, height, slots):
     stretch = rect_transform(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0])
     idle = {"name": "idle", "length": 6, "loop": True,
-            "curves": [drift("Left/Puff1", -190, -150), drift("Left/Puff2", -190, -220),
-                       drift("Right/Puff1", 190, 150), drift("Right/Puff2", 190, 220)]}
+            "curves": [drift("Yun/Left/Puff1", -190, -150), drift("Yun/Left/Puff2", -190, -220),
+                       drift("Yun/Right/Puff1", 190, 150), drift("Yun/Right/Puff2", 190, 220)]}
     return {
         "name": f"Map{number}Enum",
         "transform": rect_transform(anchorMin=[0.5, 0], anchorMax=[0.5, 0], pivot=[0.5, 0],

@@ -9,6 +9,7 @@
 #include "audio/AudioManager.h"
 #include "config/TalkConfig.h"
 #include "config/TextInfoConfig.h"
+#include "core/Global.h"
 #include "data/BagDataSetting.h"
 #include "data/DataManager.h"
 #include "data/MapDataSetting.h"
@@ -19,6 +20,7 @@
 #include "resources/RMaterial.h"
 #include "resources/RPrefab.h"
 #include "resources/RTexture.h"
+#include "screens/map/UIMainMapWindow.h"
 #include "ui/UIComponentReaders.h"
 #include "ui/UIManager.h"
 #include "util/PathUtils.h"
@@ -30,6 +32,7 @@ using AbilityData = MessageData::UserAbilityDataJsonTypes::Data;
 
 // A progress of 0.02 shows a sliver of bar at the first milestone reached.
 constexpr float kReachedSliver = 0.02f;
+constexpr std::int32_t kBagGuideChain = 3;
 constexpr std::string_view kUnreachedMaterial = "singlecolor2";
 
 std::string DisplayText(TEXT_TYPE key) {
@@ -202,6 +205,11 @@ void UIUserAbilityWindow::RandomTalk() {
 void UIUserAbilityWindow::ToBack() {
   if (!strAudioName.empty()) AudioManager::Singleton()->Stop(strAudioName, false);
   WWindow::ToBack();
+  UIManager& windows = *UIManager::Singleton();
+  auto* map = windows.GetWindow<UIMainMapWindow>(UIWindowType::UI_MAIN_MAP_WINDOW, true);
+  if (!map || !map->bBagGuide) return;
+  windows.ShowWindow(UIWindowType::UI_GUIDE_WINDOW, kBagGuideChain);
+  map->bBagGuide = false;
 }
 
 // ---- copies -------------------------------------------------------------------------------------

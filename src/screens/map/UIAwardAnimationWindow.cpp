@@ -4,9 +4,11 @@
 
 #include "audio/AudioManager.h"
 #include "config/TalkConfig.h"
+#include "core/Global.h"
 #include "engine/resources/component_registry.h"
 #include "resources/RPrefab.h"
 #include "screens/collection/UIUserAbilityWindow.h"
+#include "screens/map/UIMainMapWindow.h"
 #include "ui/UIComponentReaders.h"
 #include "ui/UIManager.h"
 #include "util/PathUtils.h"
@@ -72,7 +74,10 @@ void UIAwardAnimationWindow::Talk() {
 void UIAwardAnimationWindow::ToBack() {
   WWindow::ToBack();
   if (taskID != kFirstLevel) return;
-  UIManager::Singleton()->ShowWindow("UIGuideWindow", kGuideStepAfterFirstAward);
+  UIManager& windows = *UIManager::Singleton();
+  windows.ShowWindow(UIWindowType::UI_GUIDE_WINDOW, kGuideStepAfterFirstAward);
+  if (auto* map = windows.GetWindow<UIMainMapWindow>(UIWindowType::UI_MAIN_MAP_WINDOW, true))
+    map->bBagGuide = true;
 }
 
 // ---- copies -------------------------------------------------------------------------------------
