@@ -209,6 +209,11 @@ void UIGuideWindow::ClearLeftovers() {
   }
 }
 
+void UIGuideWindow::OnDestroy() {
+  ReleaseStep(false);
+  WWindow::OnDestroy();
+}
+
 void UIGuideWindow::Leave() {
   if (activeInHierarchy()) ToBack();
 }

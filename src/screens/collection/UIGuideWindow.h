@@ -58,6 +58,10 @@ class UIGuideWindow : public WWindow {
   // The click event of the real control's button; nullptr when it has none.
   std::shared_ptr<ButtonClickedEvent> action;
 
+ protected:
+  // A guide destroyed in the middle of a step gives its control back.
+  void OnDestroy() override;
+
  private:
   // False when no step of the chain is left to show.
   bool ShowNext();

@@ -84,6 +84,16 @@ TEST_F(GuideWindowTest, AForcedStepIgnoresTapsBesideTheCopyAndPassesATapOnItOnce
   EXPECT_TRUE(WindowRoot::IsEventSystemEnabled());
 }
 
+TEST_F(GuideWindowTest, AGuideDestroyedDuringAStepGivesTheLevelBack) {
+  engine::GameObject* slot = LevelSlot();
+  UIGuideWindow* guide = ShowGuide(1);
+  const std::shared_ptr<ButtonClickedEvent> realClick = guide->action;
+  manager.DestroyWindow(guide);
+  StepFrames(1, 0.1);
+  EXPECT_TRUE(slot->activeSelf());
+  EXPECT_EQ(realClick->listenerCount(), 0u);
+}
+
 // ---- a free step --------------------------------------------------------------------------------
 
 TEST_F(GuideWindowTest, AFreeLastStepIsClearAndAnyTapBesideTheCopyEndsIt) {
