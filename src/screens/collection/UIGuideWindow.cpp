@@ -78,7 +78,12 @@ void PlaceHint(engine::GameObject& hint, const engine::Transform& at) {
 void UIGuideWindow::Show() {
   const std::int32_t key = StringUtils::StringToInt(StringUtils::ObjectToString(m_Param_));
   guidequeue = GuideConfig::Singleton()->GetGuideQueue(key);
-  if (!guidequeue) LogManager::LogWarning("UIGuideWindow: no guide chain " + std::to_string(key));
+  if (!guidequeue) {
+    LogManager::LogWarning("UIGuideWindow: no guide chain " + std::to_string(key));
+  } else if (guidequeue->empty()) {
+    LogManager::LogWarning("UIGuideWindow: the guide chain " + std::to_string(key) +
+                           " has no steps left");
+  }
   if (!ShowNext()) {
     Leave();
     return;

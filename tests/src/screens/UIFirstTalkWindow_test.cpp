@@ -30,7 +30,10 @@ TEST_F(FirstTalkWindowTest, FourTapsTurnThePagesThenOpenTheGuideAndBringTheBackB
               {TEXT_TYPE::TEXT_INFO_GUIDE_3}};
   for (const auto& tap : taps) {
     SCOPED_TRACE(static_cast<int>(tap.shown));
+    AudioManager::Singleton()->StopAll(false);
     Tap(375, 1100);
+    EXPECT_TRUE(AudioManager::Singleton()->IsPlay("click"));
+    EXPECT_FALSE(AudioManager::Singleton()->IsPlay("welcome")) << "the welcome is spoken once";
     EXPECT_EQ(talk->type, tap.shown);
     EXPECT_EQ(talk->text->text(), Page(tap.shown));
     EXPECT_TRUE(talk->activeInHierarchy());

@@ -148,9 +148,11 @@ TEST_F(GuideWindowTest, AChainWithoutStepsLeftOrUnknownShowsNothing) {
     const char* name;
     std::int32_t key;
     bool takenBefore;
+    const char* warning;
   } cases[] = {
-      {"a key guide.xml does not define", 99, false},
-      {"a chain whose steps were all taken", 1, true},
+      {"a key guide.xml does not define", 99, false, "UIGuideWindow: no guide chain 99"},
+      {"a chain whose steps were all taken", 1, true,
+       "UIGuideWindow: the guide chain 1 has no steps left"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,9 +162,11 @@ TEST_F(GuideWindowTest, AChainWithoutStepsLeftOrUnknownShowsNothing) {
       Tap(kLevelX, kLevelY);
       StepFrames(5, 0.1);
     }
+    log.Clear();
     UIGuideWindow* guide = ShowGuide(c.key);
     ASSERT_NE(guide, nullptr);
     EXPECT_FALSE(guide->activeInHierarchy());
+    EXPECT_TRUE(log.Contains(c.warning));
     EXPECT_TRUE(LevelSlot()) << "the level stays on the map";
     EXPECT_TRUE(WindowRoot::IsEventSystemEnabled());
   }
