@@ -14,6 +14,7 @@
 #include "log/LogManager.h"
 #include "resources/RPrefab.h"
 #include "ui/UIComponentReaders.h"
+#include "ui/UIManager.h"
 #include "ui/WindowRoot.h"
 #include "util/StringUtils.h"
 
@@ -184,8 +185,13 @@ void UIGuideWindow::OnPointerClick(engine::PointerEventData& eventData) {
   if (m_ClickToBack && eventData.hitObject.get() == &cachedGameObject()) EndStep();
 }
 
+// A window the real control opened would otherwise cover the next step.
 void UIGuideWindow::EndStep() {
-  if (!ShowNext()) ToBack();
+  if (!ShowNext()) {
+    ToBack();
+    return;
+  }
+  cachedTransform().SetSiblingIndex(UIManager::GetTopWindowIndex() + 1);
 }
 
 void UIGuideWindow::ToBack() {

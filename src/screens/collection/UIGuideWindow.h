@@ -22,9 +22,10 @@
 // inactive.
 //
 // A step ends with a tap on the copy, or, for a free step, with a tap on the background; the
-// chain's next step follows at once, and after the last the guide leaves. A step whose control
-// is missing or off screen is skipped with a warning, so no step ever blocks the screen with
-// nothing to tap. A chain is played once per run: its steps are taken out of the guide table.
+// chain's next step follows at once, above any window the tap opened, and after the last the
+// guide leaves. A step whose control is missing or off screen is skipped with a warning, so no
+// step ever blocks the screen with nothing to tap. A chain is played once per run: its steps are
+// taken out of the guide table.
 class UIGuideWindow : public WWindow {
  public:
   // Alpha (of 255) of the background behind a forced step.

@@ -130,6 +130,9 @@ TEST_F(GuideWindowTest, TheNextStepOfAChainFollowsATapOnTheCopyAtOnce) {
   Tap(kLevelX, kLevelY);
   EXPECT_EQ(BeginReadShows(), 1);
   EXPECT_TRUE(guide->activeInHierarchy());
+  EXPECT_GT(guide->cachedTransform().GetSiblingIndex(),
+            StandIn("UIBeginReadWindow")->cachedTransform().GetSiblingIndex())
+      << "the next step shows above the window the level opened";
   EXPECT_TRUE(slot->activeSelf());
   EXPECT_FALSE(bag.activeSelf());
   EXPECT_EQ(guide->bg->color().a, 0);
