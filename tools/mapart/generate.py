@@ -47,7 +47,6 @@ def slot(level, x, y):
     }
 
 
-# A curve path names an object below the template's root.
 def drift(path, start, reach):
     keys = [{"time": 0, "value": start}, {"time": 3, "value": reach, "ease": "InOutSine"},
             {"time": 6, "value": start, "ease": "InOutSine"}]
@@ -76,8 +75,8 @@ def cloud_half(side, height):
 def map_template(number, height, slots):
     stretch = rect_transform(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0])
     idle = {"name": "idle", "length": 6, "loop": True,
-            "curves": [drift("Yun/Left/Puff1", -190, -150), drift("Yun/Left/Puff2", -190, -220),
-                       drift("Yun/Right/Puff1", 190, 150), drift("Yun/Right/Puff2", 190, 220)]}
+            "curves": [drift("Left/Puff1", -190, -150), drift("Left/Puff2", -190, -220),
+                       drift("Right/Puff1", 190, 150), drift("Right/Puff2", 190, 220)]}
     return {
         "name": f"Map{number}Enum",
         "transform": rect_transform(anchorMin=[0.5, 0], anchorMax=[0.5, 0], pivot=[0.5, 0],
