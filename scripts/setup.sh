@@ -15,7 +15,7 @@ packages=(
   libcurl4-openssl-dev libsqlite3-dev libboost-dev tinyproxy
   libfreetype-dev fonts-wqy-microhei
   libsdl2-dev libsdl2-image-dev libsndfile1-dev
-  libsdl2-ttf-dev
+  libsdl2-ttf-dev libimgui-dev
   librsvg2-bin zlib1g-dev
 )
 read -r -a extra <<<"${READINGMAP_EXTRA_PACKAGES:-}"

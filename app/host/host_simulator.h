@@ -54,6 +54,8 @@ class HostSimulator {
   void Send(const std::string& funName);
   // Runs its due reactions in each frame of the loop, which must outlive the attachment.
   void AttachTo(engine::FrameLoop& loop);
+  // Runs the reactions whose time has come, for a host that runs the frames itself.
+  void RunDueReactions();
 
  private:
   struct Reaction {
@@ -64,7 +66,6 @@ class HostSimulator {
   std::string Answer(const std::string& call);
   void React(const std::string& name, const std::string& query);
   void After(double seconds, std::function<void()> run);
-  void RunDueReactions();
 
   HostSettings settings_;
   std::shared_ptr<engine::InProcessHost> host_ = std::make_shared<engine::InProcessHost>();

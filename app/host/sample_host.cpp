@@ -1,6 +1,11 @@
 #include "app/host/sample_host.h"
 
 SampleHost::SampleHost(const std::string& serviceDataDir, engine::FrameLoop& loop)
+    : SampleHost(serviceDataDir) {
+  simulator_.AttachTo(loop);
+}
+
+SampleHost::SampleHost(const std::string& serviceDataDir)
     : service_(OptionsFor(serviceDataDir)), simulator_(SettingsFor(service_)) {
   simulator_.onLevelRead = [this](const std::string& userId, int level) {
     service_.MarkLevelRead(userId, level);
@@ -8,7 +13,6 @@ SampleHost::SampleHost(const std::string& serviceDataDir, engine::FrameLoop& loo
   simulator_.onCourseBought = [this](const std::string& userId, const std::string& productId) {
     service_.MarkCourseBought(userId, productId);
   };
-  simulator_.AttachTo(loop);
 }
 
 SampleServiceOptions SampleHost::OptionsFor(const std::string& serviceDataDir) {

@@ -13,6 +13,8 @@ class SampleHost {
  public:
   // Throws what SampleService throws for its data folder. The loop must outlive this.
   SampleHost(const std::string& serviceDataDir, engine::FrameLoop& loop);
+  // For a host that runs the frames itself and calls the simulator's RunDueReactions.
+  explicit SampleHost(const std::string& serviceDataDir);
 
   SampleService& service() { return service_; }
   HostSimulator& simulator() { return simulator_; }

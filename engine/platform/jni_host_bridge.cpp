@@ -6,13 +6,14 @@
 #include "engine/platform/exceptions.h"
 #include "engine/platform/utf.h"
 
-// Sections: thread attachment · pending Java exceptions · local frame · texts · the call.
+// Sections: thread attachment · pending Java exceptions · local frame · texts · the static field ·
+// the call.
 
 namespace engine {
 namespace {
 
 // Enough for every local reference one call makes, exception descriptions included.
-constexpr jint kLocalReferencesPerCall = 16;
+constexpr jint kLocalReferencesPerCall = 32;
 constexpr const char* kTextToTextSignature = "(Ljava/lang/String;)Ljava/lang/String;";
 
 // --- Thread attachment -----------------------------------------------------------------------
@@ -118,7 +119,66 @@ std::string SlashedName(std::string dottedName) {
   return dottedName;
 }
 
+// --- The static field ------------------------------------------------------------------------
+
+// The field as java.lang.reflect.Field, declared by the class or the nearest superclass that has
+// it; throws when none does.
+jobject ReflectedField(JNIEnv* env, jclass hostClass, const std::string& name,
+                       const std::string& failure) {
+  jclass classClass = env->FindClass("java/lang/Class");
+  ThrowIfPending(env, failure);
+  jmethodID getDeclaredField = env->GetMethodID(classClass, "getDeclaredField",
+                                                "(Ljava/lang/String;)Ljava/lang/reflect/Field;");
+  ThrowIfPending(env, failure);
+  jstring fieldName = NewJavaString(env, name);
+  jclass declaring = hostClass;
+  while (true) {
+    jobject field = env->CallObjectMethod(declaring, getDeclaredField, fieldName);
+    if (!env->ExceptionCheck()) return field;
+    jthrowable thrown = env->ExceptionOccurred();
+    env->ExceptionClear();
+    jclass superclass = env->GetSuperclass(declaring);
+    if (superclass == nullptr) throw HostBridgeException(failure + ": " + Describe(env, thrown));
+    env->DeleteLocalRef(thrown);
+    if (declaring != hostClass) env->DeleteLocalRef(declaring);
+    declaring = superclass;
+  }
+}
+
+bool IsStaticReference(JNIEnv* env, jobject field, const std::string& failure) {
+  jclass fieldClass = env->GetObjectClass(field);
+  jmethodID getModifiers = env->GetMethodID(fieldClass, "getModifiers", "()I");
+  jmethodID getType = env->GetMethodID(fieldClass, "getType", "()Ljava/lang/Class;");
+  ThrowIfPending(env, failure);
+  const jint modifiers = env->CallIntMethod(field, getModifiers);
+  ThrowIfPending(env, failure);
+  jobject type = env->CallObjectMethod(field, getType);
+  ThrowIfPending(env, failure);
+  jclass classClass = env->GetObjectClass(type);
+  jmethodID isPrimitive = env->GetMethodID(classClass, "isPrimitive", "()Z");
+  ThrowIfPending(env, failure);
+  const bool primitive = env->CallBooleanMethod(type, isPrimitive) == JNI_TRUE;
+  ThrowIfPending(env, failure);
+  constexpr jint kStatic = 0x0008;  // java.lang.reflect.Modifier.STATIC
+  return (modifiers & kStatic) != 0 && !primitive;
+}
+
 }  // namespace
+
+// Found by reflection, so the field may be declared with any reference type: the host class, a
+// base class of the activity, an interface or Object.
+jfieldID JniHostBridge::FindStaticObjectField(JNIEnv* env, jclass hostClass,
+                                              const HostEntryPoint& entry) {
+  const std::string name = entry.className + "." + entry.staticField;
+  jobject field =
+      ReflectedField(env, hostClass, entry.staticField, "static field not found: " + name);
+  if (!IsStaticReference(env, field, "static field unreadable: " + name))
+    throw HostBridgeException("static field not found: " + name +
+                              " is not a static field holding an object");
+  jfieldID id = env->FromReflectedField(field);
+  ThrowIfPending(env, "static field unreadable: " + name);
+  return id;
+}
 
 // --- The call --------------------------------------------------------------------------------
 
@@ -167,13 +227,10 @@ std::optional<std::string> JniHostBridge::Call(const HostEntryPoint& entry,
                                                const std::string& argument) {
   JNIEnv* env = AttachedEnv();
   LocalFrame frame(env);
-  const std::string className = SlashedName(entry.className);
   const std::string methodName = entry.className + "." + entry.method;
 
   jclass hostClass = FindHostClass(env, entry.className);
-  const std::string fieldType = "L" + className + ";";
-  jfieldID field = env->GetStaticFieldID(hostClass, entry.staticField.c_str(), fieldType.c_str());
-  ThrowIfPending(env, "static field not found: " + entry.className + "." + entry.staticField);
+  jfieldID field = FindStaticObjectField(env, hostClass, entry);
   jobject instance = env->GetStaticObjectField(hostClass, field);
   ThrowIfPending(env, "static field unreadable: " + entry.className + "." + entry.staticField);
   if (instance == nullptr) return std::nullopt;

@@ -18,10 +18,11 @@ namespace engine {
 // classes, so the host hands in its own class loader (for example the one of the class whose
 // JNI_OnLoad ran); the bridge keeps a global reference to it for its lifetime.
 //
-// The static field's declared type is the host class itself (the running activity of that
-// class), and the method takes a java.lang.String and returns one; a null answer reads as empty
-// text. Texts cross as UTF-16, so every Unicode character arrives intact. A Java exception is
-// described, cleared and rethrown as HostBridgeException: the VM is never left with one pending.
+// The static field may be declared with any reference type (the activity's own class, a base
+// class, Object), in the host class or a superclass; the method of the object it holds takes a
+// java.lang.String and returns one; a null answer reads as empty text. Texts cross as UTF-16, so
+// every Unicode character arrives intact. A Java exception is described, cleared and rethrown as
+// HostBridgeException: the VM is never left with one pending.
 class JniHostBridge : public HostBridge {
  public:
   explicit JniHostBridge(JavaVM* vm, jobject classLoader = nullptr);
@@ -36,6 +37,7 @@ class JniHostBridge : public HostBridge {
   JNIEnv* AttachedEnv() const;
   // A local reference to the class; throws when there is none of that name.
   jclass FindHostClass(JNIEnv* env, const std::string& dottedName) const;
+  static jfieldID FindStaticObjectField(JNIEnv* env, jclass hostClass, const HostEntryPoint& entry);
 
   JavaVM* vm_;
   // A global reference, or null to use FindClass.

@@ -99,6 +99,11 @@ DesktopWindow::DesktopWindow(const std::string& title, int width, int height)
     : state_(std::make_unique<State>()) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw InvalidOperationException(std::string("no display: ") + SDL_GetError());
+  // Without a display SDL falls back to a driver that shows nothing; only a caller that asked for
+  // such a driver by name gets it.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy") && !SDL_GetHint(SDL_HINT_VIDEODRIVER))
+    throw InvalidOperationException("no display: DISPLAY and WAYLAND_DISPLAY are not set");
   state_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     width, height, SDL_WINDOW_RESIZABLE);
   if (!state_->window)
@@ -129,8 +134,11 @@ void DesktopWindow::Detach() {
 }
 
 void DesktopWindow::Present(const UiRenderer& renderer) {
-  PixelData& picture = state_->picture;
-  renderer.CaptureInto(picture);
+  renderer.CaptureInto(state_->picture);
+  Present(state_->picture);
+}
+
+void DesktopWindow::Present(const PixelData& picture) {
   SDL_SetRenderDrawColor(state_->renderer, 0, 0, 0, 255);
   SDL_RenderClear(state_->renderer);
   if (state_->EnsureTexture(picture.width, picture.height)) {
@@ -147,11 +155,16 @@ void DesktopWindow::Present(const UiRenderer& renderer) {
 }
 
 void DesktopWindow::PumpEvents(FrameLoop& loop) {
+  if (PumpEvents()) loop.RequestQuit();
+}
+
+bool DesktopWindow::PumpEvents() {
+  bool closed = false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
       case SDL_QUIT:
-        loop.RequestQuit();
+        closed = true;
         break;
       case SDL_MOUSEMOTION: {
         const Vector2 at = state_->ToScreen(event.motion.x, event.motion.y);
@@ -185,6 +198,7 @@ void DesktopWindow::PumpEvents(FrameLoop& loop) {
         break;
     }
   }
+  return closed;
 }
 
 }  // namespace engine

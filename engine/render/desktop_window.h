@@ -5,6 +5,7 @@
 
 #include "engine/scene/math.h"
 #include "engine/time/frame_loop.h"
+#include "engine/ui/texture.h"
 
 namespace engine {
 
@@ -34,9 +35,12 @@ class DesktopWindow {
   void AttachTo(FrameLoop& loop, const UiRenderer& renderer);
   void Detach();
 
-  // Draws the renderer's surface into the window and takes the pending events.
+  // Draws the renderer's surface, or a picture of the screen's size, into the window.
   void Present(const UiRenderer& renderer);
+  void Present(const PixelData& picture);
+  // Takes the pending events; closing the window asks the loop to quit, or answers true.
   void PumpEvents(FrameLoop& loop);
+  bool PumpEvents();
 
  private:
   struct State;

@@ -13,6 +13,8 @@
 namespace engine {
 namespace {
 
+static_assert(sizeof(Color32) == sizeof(SDL_Color));
+
 SDL_Rect ToSdl(const PixelRect& rect) {
   return {rect.x, rect.y, rect.width, rect.height};
 }
@@ -110,6 +112,22 @@ void RenderSurface::DrawPictureQuad(const std::shared_ptr<const PixelData>& pict
 void RenderSurface::FillQuad(const SurfaceQuad& target, Color32 color) {
   if (color.a == 0) return;
   DrawQuad(renderer_, nullptr, target, {}, color);
+}
+
+void RenderSurface::DrawTriangles(const std::shared_ptr<const PixelData>& picture,
+                                  std::span<const TexturedVertex> vertices,
+                                  std::span<const int> indices) {
+  if (vertices.empty() || indices.empty()) return;
+  SDL_Texture* texture = TextureOf(picture, PictureStyle::Tinted);
+  if (!texture) return;
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  constexpr int stride = sizeof(TexturedVertex);
+  const TexturedVertex& first = vertices.front();
+  SDL_RenderGeometryRaw(renderer_, texture, &first.x, stride,
+                        reinterpret_cast<const SDL_Color*>(&first.color), stride, &first.u, stride,
+                        static_cast<int>(vertices.size()), indices.data(),
+                        static_cast<int>(indices.size()), sizeof(int));
 }
 
 void RenderSurface::DrawTexture(SDL_Texture* texture, const PixelRect& target, Color32 color) {

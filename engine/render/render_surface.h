@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <utility>
 
 #include "engine/render/pixel_rect.h"
+#include "engine/render/textured_vertex.h"
 #include "engine/scene/math.h"
 #include "engine/ui/texture.h"
 
@@ -56,6 +58,9 @@ class RenderSurface {
   void DrawPictureQuad(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
                        const PixelRect& source, const SurfaceQuad& target, Color32 color);
   void FillQuad(const SurfaceQuad& target, Color32 color);
+  // Triangles of the picture, three indices into `vertices` each.
+  void DrawTriangles(const std::shared_ptr<const PixelData>& picture,
+                     std::span<const TexturedVertex> vertices, std::span<const int> indices);
   // The whole texture over `target`, its colours times `color`.
   void DrawTexture(SDL_Texture* texture, const PixelRect& target, Color32 color);
 

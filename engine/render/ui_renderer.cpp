@@ -1,7 +1,9 @@
 #include "engine/render/ui_renderer.h"
 
+#include "engine/gui/gui_overlay.h"
 #include "engine/render/canvas_painter.h"
 #include "engine/render/glyph_cache.h"
+#include "engine/render/gui_painter.h"
 #include "engine/render/png_file.h"
 #include "engine/render/render_surface.h"
 #include "engine/ui/canvas.h"
@@ -52,6 +54,7 @@ void UiRenderer::Render() {
   surface.ForgetReleasedPictures();
   surface.Clear(state_->clearColor);
   for (const Canvas* canvas : Canvas::RootCanvases()) state_->painter->Paint(*canvas);
+  if (const GuiOverlay* gui = LastGuiOverlay()) PaintGuiOverlay(surface, *gui);
 }
 
 int UiRenderer::width() const {

@@ -33,7 +33,8 @@ class UiRenderer {
   // What shows where nothing is drawn; opaque black unless set.
   void SetClearColor(Color color);
 
-  // Clears the surface, made anew first when the screen's size changed, and draws the UI.
+  // Clears the surface, made anew first when the screen's size changed, and draws the UI, then
+  // the last GUI pass (engine/gui) over it.
   void Render();
 
   int width() const;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/gui/gui.h"
 #include "engine/scene/clone_map.h"
 #include "engine/scene/guarded.h"
 #include "engine/time/time.h"
@@ -238,7 +239,10 @@ void Scene::RunLateUpdates() {
 }
 
 void Scene::RunGUI() {
-  ForEachLive(true, [](Behaviour& b) { b.OnGUI(); });
+  ForEachLive(true, [](Behaviour& b) {
+    Gui::StartCaller();
+    b.OnGUI();
+  });
 }
 
 void Scene::RunApplicationQuit() {

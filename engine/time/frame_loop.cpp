@@ -4,6 +4,7 @@
 
 #include "engine/platform/host_messages.h"
 #include "engine/platform/input.h"
+#include "engine/platform/pointer.h"
 #include "engine/scene/guarded.h"
 #include "engine/scene/scene.h"
 #include "engine/time/clock.h"
@@ -24,6 +25,7 @@ FrameLoop::~FrameLoop() {
 void FrameLoop::Step() {
   UpdateTime();
   Input::BeginFrame();
+  Pointer::BeginFrame();
   HostMessages::DeliverPending();
   RunHooks(FramePhase::HostMessages);
   RunHooks(FramePhase::Network);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/gui/gui.h"
 #include "engine/platform/input.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/event_dispatch.h"
@@ -112,6 +113,7 @@ void EventSystem::Process(const PointerEvent& event) {
 
   ButtonState& state = StateOf(event.button);
   if (event.kind == PointerEvent::Kind::Down && !state.down) {
+    if (Gui::TakesPressAt(position)) return;
     MoveHover(hit.get());
     if (Routing(self)) Press(state, position, hit);
     return;

@@ -18,7 +18,8 @@ class GameObject;
 // and, for each, raycasts the top-most target (see RaycastTopmost) and sends the handlers on it
 // or on its nearest ancestor enter and exit, down, up and click (down and up on the same click
 // handler), potential drag, begin drag, drag and end drag. The Return key submits to the
-// selected object, the submit handler the last primary press went down on.
+// selected object, the submit handler the last primary press went down on. A press on a control
+// of the immediate-mode GUI (see Gui::TakesPressAt) is left to the GUI.
 //
 // It is the one switch of UI input: only while it is enabled and active is anything delivered;
 // what was queued meanwhile is dropped when it comes back, and presses in progress when it went

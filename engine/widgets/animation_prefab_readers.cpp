@@ -70,6 +70,15 @@ AnimationCurve ReadCurve(AuthoredFields& fields, float length,
   return curve;
 }
 
+// Curve paths name objects below the animator's own object, wherever it sits in the tree.
+GameObject& CurveTarget(Animator& animator, const PendingTarget& pending,
+                        const PrefabLinker& linker) {
+  if (pending.path.empty()) return animator.gameObject();
+  Transform* found = animator.transform().Find(pending.path);
+  if (!found) linker.Fail(pending.pointer, "no object at '" + pending.path + "'");
+  return found->gameObject();
+}
+
 // Binds the named state's curves to their targets; the tree owns the animator until the read
 // is over, and no later state shares its name.
 void BindCurves(AuthoredFields& fields, Animator& animator, const std::string& name,
@@ -79,8 +88,7 @@ void BindCurves(AuthoredFields& fields, Animator& animator, const std::string& n
     AnimatorState* bound = animator.FindState(name);
     for (std::size_t i = 0; i < targets.size(); ++i) {
       const PendingTarget& pending = targets[i];
-      GameObject& target = pending.path.empty() ? animator.gameObject()
-                                                : linker.ObjectAt(pending.path, pending.pointer);
+      GameObject& target = CurveTarget(animator, pending, linker);
       AnimationCurve& curve = bound->curves[i];
       if (curve.property == AnimatedProperty::Alpha && !target.GetComponent<CanvasGroup>() &&
           !target.GetComponent<Graphic>()) {

@@ -21,6 +21,7 @@
 #include "engine/ui/ui_prefab_readers.h"
 #include "engine/widgets/animation_prefab_readers.h"
 #include "engine/widgets/widget_prefab_readers.h"
+#include "log/ClientDebug.h"
 #include "log/Guarded.h"
 #include "log/LogManager.h"
 #include "net/BlockingRequest.h"
@@ -60,7 +61,10 @@ void ClientApp::Awake() {
   gameObject().MarkDontDestroyOnLoad();
   bool debugBuild = engine::Application::isDebugBuild();
   LogUtil::LogManager::Singleton()->m_IsShowLog = debugBuild;
-  if (debugBuild) engine::Application::SetConsoleLogging(true);
+  if (debugBuild) {
+    engine::Application::SetConsoleLogging(true);
+    gameObject().AddComponent<ClientDebug>();
+  }
   engine::Time::SetTargetFrameRate(60);
   engine::Tweens::Init(100);
   engine::Application::SetFullScreen(false);

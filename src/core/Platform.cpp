@@ -4,9 +4,6 @@
 #include "engine/platform/log.h"
 #include "log/Guarded.h"
 #include "log/LogManager.h"
-#include "net/BlockingRequest.h"
-#include "net/MessageData.h"
-#include "ui/UIManager.h"
 #include "util/StringUtils.h"
 
 using LogUtil::LogManager;
@@ -119,21 +116,6 @@ void Platform::OnUnityError(const std::string& error) {
 
 void Platform::OnUnityRecord(mobclick_type type) {
   callClientFunc("mobclick", MakeArgs("eventid", EventName(type)));
-}
-
-void Platform::OnReadComplete(const std::string& taskID) {
-  LogManager::Log("OnReadComplete");
-  SendBlockingGet(MessageData::ReplyTypeOf<MessageData::MapData>(), [taskID] {
-    UIManager::Singleton()->ShowWindow("UIMainMapWindow");
-    SendBlockingGet(MessageData::ReplyTypeOf<MessageData::UserBagData>(),
-                    [taskID] { UIManager::Singleton()->ShowWindow("UIGetAwardWindow", taskID); });
-  });
-}
-
-void Platform::OnBuyComplete() {
-  LogManager::Log("OnBuyCompletecd");
-  SendBlockingGet(MessageData::ReplyTypeOf<MessageData::MapData>(),
-                  [] { UIManager::Singleton()->ShowWindow("UIMainMapWindow"); });
 }
 
 bool Platform::IsIpx() {

@@ -44,7 +44,8 @@ class Platform {
 
   // The host's follow-ups of a finished reading and of a finished purchase: the map data is
   // fetched again and the map shown; after a reading the bag data too, then the awards of the
-  // level `taskID` names (the text as the host sent it).
+  // level `taskID` names (the text as the host sent it). They use requests and windows, so they
+  // live in PlatformFlows.cpp, above the transport and the window root that call this class.
   static void OnReadComplete(const std::string& taskID);
   static void OnBuyComplete();
 

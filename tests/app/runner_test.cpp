@@ -84,6 +84,10 @@ TEST(RunnerTest, AWindowedRunNeedsADisplay) {
   TempDir data;
   EXPECT_EQ(RunRunner("--frames 3 --data-dir " + data.path(), "SDL_VIDEODRIVER=dummy"), 0);
   EXPECT_EQ(RunRunner("--frames 3 --data-dir " + data.path(), "SDL_VIDEODRIVER=no-such-driver"), 2);
+  // Without a display SDL would fall back to a driver that shows nothing.
+  EXPECT_EQ(RunRunner("--frames 3 --data-dir " + data.path(),
+                      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"),
+            2);
 }
 
 TEST(RunnerTest, WritesTheLastFrameAsAScreenshot) {
@@ -110,6 +114,61 @@ TEST(RunnerTest, ASceneFileThatDoesNotReadStopsBeforeTheFirstFrame) {
 
   fs::remove_all(assets.Child("sample-service"));
   EXPECT_EQ(RunRunner(options), 2) << "nor does a sample service without its data";
+}
+
+// `environment` is put before the command; the runner's standard error is returned.
+std::string RunnerErrors(const std::string& arguments, int& exitCode) {
+  TempDir out;
+  const std::string errors = out.Child("errors.txt");
+  const std::string command =
+      std::string(READINGMAP_RUNNER) + " " + arguments + " >/dev/null 2>" + errors;
+  const int status = std::system(command.c_str());
+  exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(errors);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(RunnerTest, AScriptsVerdictIsItsExitCodeAndEachFailureNamesItsLine) {
+  TempDir dir;
+  const struct {
+    const char* name;
+    const char* script;
+    int exitCode;
+    const char* failure;
+  } cases[] = {
+      {"held", "expect-call unity://method/OnUnityInitComplete\nexpect-window Nowhere hidden\n", 0,
+       ""},
+      {"failed", "# the map is not built\n\nexpect-window Nowhere active\nframes 1\n", 1,
+       "failed.script:3: expect-window Nowhere active: not active"},
+      {"bad", "frames 1\nfly\n", 2, "bad.script:2: unknown command 'fly'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.WriteFile(std::string(c.name) + ".script", c.script);
+    int exitCode = -1;
+    const std::string errors =
+        RunnerErrors("--headless --data-dir " + dir.Child("data") + " --script " +
+                         dir.Child(std::string(c.name) + ".script"),
+                     exitCode);
+    EXPECT_EQ(exitCode, c.exitCode) << errors;
+    EXPECT_NE(errors.find(c.failure), std::string::npos) << errors;
+  }
+}
+
+TEST(RunnerTest, PrintsTheServiceItUsesAndRefusesOneThatIsNoWebAddress) {
+  TempDir data;
+  const std::string output = data.Child("out.txt");
+  const std::string command = std::string(READINGMAP_RUNNER) +
+                              " --headless --frames 1 --data-dir " + data.path() +
+                              " --service http://127.0.0.1:1/rm >" + output + " 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream in(output);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, "readingmap: reading service http://127.0.0.1:1/rm");
+  EXPECT_EQ(RunRunner("--headless --frames 1 --service file:///etc/passwd"), 2);
 }
 
 TEST(RunnerTest, RunsAgainstAHostClassInAJavaVm) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "engine/gui/gui.h"
 #include "engine/net/http_client.h"
 #include "engine/platform/host_bridge.h"
 #include "engine/platform/host_messages.h"
@@ -20,6 +21,7 @@ void EngineTest::TearDown() {
   engine::Time::Reset();
   engine::Input::Reset();
   engine::Pointer::Reset();
+  engine::Gui::Reset();
   engine::Tweens::KillAll();
   engine::HostMessages::Reset();
   engine::SetHostBridge(nullptr);

@@ -58,7 +58,7 @@ TEST_F(JniHostBridgeTest, FailuresSayWhatFailedAndLeaveNoExceptionPending) {
       {"missing field",
        {kActivity.className, "s_other", "receiveFromU3d"},
        "static field not found: cn.tavrone.reader.MainActivity.s_other",
-       "java.lang.NoSuchFieldError"},
+       "java.lang.NoSuchFieldException: s_other"},
       {"missing method",
        {kActivity.className, kActivity.staticField, "receive"},
        "method not found: cn.tavrone.reader.MainActivity.receive(String)",
@@ -79,6 +79,30 @@ TEST_F(JniHostBridgeTest, FailuresSayWhatFailedAndLeaveNoExceptionPending) {
     EXPECT_FALSE(CurrentEnv()->ExceptionCheck());
   }
   EXPECT_EQ(host_.Int("receivedCount"), 0);
+}
+
+TEST_F(JniHostBridgeTest, TheFieldIsReadWhateverReferenceTypeItIsDeclaredWith) {
+  const struct {
+    const char* className;
+    const char* answer;
+  } cases[] = {
+      {"cn.tavrone.reader.ObjectFieldActivity", "ObjectFieldActivity:x"},
+      {"cn.tavrone.reader.BaseFieldActivity", "BaseFieldActivity:x"},
+      {"cn.tavrone.reader.InterfaceFieldActivity", "InterfaceFieldActivity:x"},
+      {"cn.tavrone.reader.InheritedFieldActivity", "ObjectFieldActivity:x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.className);
+    EXPECT_EQ(bridge_.Call({c.className, "m_instance", "receiveFromU3d"}, "x"), c.answer);
+  }
+  try {
+    bridge_.Call({"cn.tavrone.reader.PrimitiveFieldActivity", "m_instance", "receiveFromU3d"}, "x");
+    ADD_FAILURE() << "no failure";
+  } catch (const HostBridgeException& e) {
+    EXPECT_THAT(e.what(), HasSubstr("cn.tavrone.reader.PrimitiveFieldActivity.m_instance is not a "
+                                    "static field holding an object"));
+  }
+  EXPECT_FALSE(CurrentEnv()->ExceptionCheck());
 }
 
 TEST_F(JniHostBridgeTest, JavaExceptionBecomesOursAndTheNextCallWorks) {

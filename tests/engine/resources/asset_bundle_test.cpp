@@ -17,6 +17,7 @@
 #include "engine/resources/shader.h"
 #include "engine/resources/zip_archive.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/texture.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"

@@ -7,8 +7,8 @@
 
 #include "engine/platform/exceptions.h"
 #include "engine/scene/scene.h"
-#include "support/engine_fixture.h"
 #include "probe.h"
+#include "support/engine_fixture.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "engine/resources/shader.h"
 #include "engine/resources/zip_archive.h"
 #include "engine/scene/scene.h"
+#include "probe.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
-#include "probe.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "engine/render/png_file.h"
-#include "engine/resources/picture_decoder.h"
 #include "engine/resources/prefab_reader.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/game_object.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/texture.h"
 #include "engine/ui/ui_prefab_readers.h"
 #include "support/engine_fixture.h"
 #include "support/temp_dir.h"

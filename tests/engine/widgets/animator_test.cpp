@@ -472,6 +472,23 @@ TEST_F(AnimatorTest, AnInstantiatedClipMovesTheCopysOwnChild) {
   EXPECT_FLOAT_EQ(prefab->transform().Find("Clouds/Left")->localPosition().x, 0);
 }
 
+TEST_F(AnimatorTest, ACurvePathStartsAtTheAnimatorsOwnObject) {
+  std::unique_ptr<GameObject> prefab = Read(R"({
+    "name": "Map",
+    "children": [{"name": "Yun",
+                  "components": [{"type": "Animator", "defaultState": "idle",
+                                  "states": [{"name": "idle", "length": 1, "curves": [
+                                      {"path": "Left", "property": "x",
+                                       "keys": [{"time": 0, "value": -20}]}]}]}],
+                  "children": [{"name": "Left"}]},
+                 {"name": "Left"}]
+  })");
+  GameObject* map = engine::Instantiate(*prefab);
+  StepFrames(1, 0.1);
+  EXPECT_FLOAT_EQ(map->transform().Find("Yun/Left")->localPosition().x, -20);
+  EXPECT_FLOAT_EQ(map->transform().Find("Left")->localPosition().x, 0);
+}
+
 TEST_F(AnimatorTest, ReadsDefaults) {
   std::unique_ptr<GameObject> prefab = Read(R"({"components": [{"type": "Animator"}]})");
   auto* read = prefab->GetComponent<Animator>();

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "../ui/WindowFixture.h"
-#include "engine/resources/picture_decoder.h"
 #include "engine/time/time.h"
 #include "engine/ui/texture.h"
+#include "engine/widgets/animation_prefab_readers.h"
 #include "screens/ScreenReaders.h"
 #include "screens/map/UIMessagePopWindow.h"
 #include "screens/map/UINetLoaderWindow.h"
@@ -18,6 +19,7 @@ class PopWindowsTest : public WindowTest {
   PopWindowsTest() {
     RegisterScreenReaders();
     engine::RegisterPictureDecoders();
+    engine::RegisterAnimationPrefabReaders();
     engine::Resources::SetRoot(std::string(READINGMAP_ASSETS_DIR) + "/Resources");
   }
 };
@@ -34,6 +36,26 @@ TEST_F(PopWindowsTest, TheLoadingWindowHoldsInputOffInTheTopLayerWhileItIsUp) {
   StepFrames(1, 0.02);
   EXPECT_TRUE(WindowRoot::IsEventSystemEnabled());
   EXPECT_FALSE(manager.GetWindowActive("UINetLoaderWindow"));
+}
+
+// One turn in 1.2 s of real time, counter-clockwise, so it moves while the game is paused too.
+TEST_F(PopWindowsTest, TheLoadingWindowsSpinnerTurnsOnRealTime) {
+  engine::Time::SetTimeScale(0);
+  WWindow* shown = manager.ShowWindow("Prefabs/UI/Common/UINetLoaderWindow");
+  ASSERT_NE(shown, nullptr);
+  engine::Transform* spinner = shown->cachedTransform().Find("Box/Spinner");
+  ASSERT_NE(spinner, nullptr);
+  const struct {
+    double at;
+    float degrees;
+  } samples[] = {{0.3, 90}, {0.6, 180}, {1.5, 90}};
+  double now = 0;
+  for (const auto& sample : samples) {
+    StepFrames(static_cast<int>(std::lround((sample.at - now) / 0.05)), 0.05);
+    now = sample.at;
+    EXPECT_NEAR(spinner->localRotation().eulerAngles().z, sample.degrees, 0.5) << sample.at;
+  }
+  engine::Time::SetTimeScale(1);
 }
 
 TEST_F(PopWindowsTest, AMessagePopShowsItsTextBlocksInputAndClosesAfterRealTime) {

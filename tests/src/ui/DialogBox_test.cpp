@@ -1,5 +1,5 @@
 #include "ui/DialogBox.h"
-#include "engine/resources/picture_decoder.h"
+#include "engine/ui/texture.h"
 
 #include <gmock/gmock.h>
 

@@ -1,4 +1,4 @@
-#include "app/main_scene.h"
+#include "embed/main_scene.h"
 
 #include "core/ClientApp.h"
 #include "engine/resources/scene_file.h"
