@@ -109,6 +109,12 @@ class RunnerSetup {
     clock_.Advance(kFrame);
     loop_.Run(1);
   }
+  // A frame of no duration after waiting a little for replies: the requests' time-outs follow
+  // the frame clock.
+  void WaitingFrame() {
+    NetWorkManager::Singleton()->GetHttpClient().Wait(std::chrono::milliseconds(5));
+    loop_.Run(1);
+  }
   HostSimulator& simulator() { return host_->simulator(); }
 
  private:
@@ -139,15 +145,16 @@ void Round(RunnerSetup& setup, int moment) {
   } else {
     while (Completions(setup.simulator()) == before) {
       if (std::chrono::steady_clock::now() > deadline) Fail("no OnUnityInitComplete in time");
-      setup.Frame();
+      setup.WaitingFrame();
     }
     for (int i = 0; i < moment; ++i) setup.Frame();
   }
   setup.simulator().Send("ClearClient");
   engine::HttpClient& client = NetWorkManager::Singleton()->GetHttpClient();
-  for (int frame = 0; frame < 3 || client.pendingCount() > 0; ++frame) {
+  for (int frame = 0; frame < 3; ++frame) setup.Frame();
+  while (client.pendingCount() > 0) {
     if (std::chrono::steady_clock::now() > deadline) Fail("ClearClient left requests open");
-    setup.Frame();
+    setup.WaitingFrame();
   }
 }
 

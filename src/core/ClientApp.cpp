@@ -130,16 +130,18 @@ void ClientApp::ForceInit() {
   SendBlockingGet(
       MessageData::ReplyTypeOf<MessageData::MapData>(),
       [opening] {
+        if (WasCleared(opening)) return;
         SendBlockingGet(MessageData::ReplyTypeOf<MessageData::UserBagData>(), [opening] {
-          // The host closed the module while the replies were on their way.
-          if (opening != s_ClearCount_) {
-            LogUtil::LogManager::Log("ForceInit cleared before the map opened");
-            return;
-          }
-          OpenMap();
+          if (!WasCleared(opening)) OpenMap();
         });
       },
       [] { Platform::OnUnityInitFailed(); });
+}
+
+bool ClientApp::WasCleared(std::uint64_t opening) {
+  if (opening == s_ClearCount_) return false;
+  LogUtil::LogManager::Log("ForceInit cleared before the map opened");
+  return true;
 }
 
 void ClientApp::OpenMap() {

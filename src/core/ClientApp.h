@@ -49,6 +49,9 @@ class ClientApp : public engine::Behaviour {
  private:
   // After both replies of ForceInit.
   static void OpenMap();
+  // Whether the host closed the module since the opening began (logged), its replies then
+  // being left unused.
+  static bool WasCleared(std::uint64_t opening);
   // Counts ClearClient calls, so an opening knows it was cleared while its replies were out.
   inline static std::uint64_t s_ClearCount_ = 0;
   void FirstFrame();

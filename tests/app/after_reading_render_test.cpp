@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/main_scene.h"
-#include "core/Global.h"
+#include "config/TalkConfig.h"
 #include "data/BagDataSetting.h"
 #include "data/DataManager.h"
 #include "data/MapDataSetting.h"
@@ -20,6 +20,7 @@
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
 #include "support/reference_image.h"
+#include "support/temp_dir.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -106,8 +107,6 @@ class AfterReadingRenderTest : public EngineTest {
     LoadMainScene(READINGMAP_ASSETS_DIR);
     StepFrames(2, 0.02);
     StoreJourney(8);
-    // The same spoken lines every run.
-    Global::Srand() = Random(8);
   }
 
   void TearDown() override {
@@ -157,9 +156,17 @@ TEST_F(AfterReadingRenderTest, ABagPageWithWonAndLockedItemsLooksAsItShould) {
 }
 
 TEST_F(AfterReadingRenderTest, TheReportWithItsProgressLooksAsItShould) {
+  // One line for the character's level, so every run speaks it.
+  TempDir talk;
+  talk.WriteFile("talk.xml", R"(<talk><item level="-2" text="好多好书都被你读完了，真厉害！"
+                                         audio="actor_2_2"/></talk>)");
+  TalkConfig::Singleton()->Clear();
+  TalkConfig::Singleton()->ReInit(talk.path() + "/talk.xml");
   UIManager::Singleton()->ShowWindow("UIUserAbilityWindow");
   StepFrames(20, 0.05);
   ExpectLooksAsItShould("ability_report.png");
+  TalkConfig::Singleton()->Clear();
+  TalkConfig::Singleton()->Init();
 }
 
 }  // namespace

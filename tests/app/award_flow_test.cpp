@@ -18,10 +18,13 @@
 #include "engine/time/clock.h"
 #include "engine/time/frame_loop.h"
 #include "engine/time/time.h"
+#include "screens/collection/UIBagWindow.h"
 #include "screens/collection/UIBuyDetailWindow.h"
+#include "screens/collection/UIUserAbilityWindow.h"
 #include "screens/map/UIAwardAnimationWindow.h"
 #include "screens/map/UIBeginReadWindow.h"
 #include "screens/map/UIGetAwardWindow.h"
+#include "screens/map/UIMainMapWindow.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -93,7 +96,7 @@ class AwardFlowTest : public testing::Test {
   SampleHost host{std::string(READINGMAP_ASSETS_DIR) + "/sample-service", loop};
 };
 
-TEST_F(AwardFlowTest, ReadingsAwardTheirItemsAndTheWearableOnePlaysItsAnimation) {
+TEST_F(AwardFlowTest, ReadingsAwardTheirItemsTheWearableOnePlaysAndTheMapOpensBagAndReport) {
   host.simulator().Send("ForceInit");
   ASSERT_TRUE(FramesUntil([&] { return HostWasCalled("unity://method/OnUnityInitComplete"); }));
 
@@ -126,11 +129,29 @@ TEST_F(AwardFlowTest, ReadingsAwardTheirItemsAndTheWearableOnePlaysItsAnimation)
   })) << "the talk line of level 3 after the guide's animation";
 
   animation->ToBack();
-  EXPECT_FALSE(UIManager::Singleton()->GetWindowActive("UIAwardAnimationWindow"));
-  EXPECT_FALSE(UIManager::Singleton()->GetWindowActive("UIGuideWindow"));
+  UIManager& windows = *UIManager::Singleton();
+  EXPECT_FALSE(windows.GetWindowActive("UIAwardAnimationWindow"));
+  EXPECT_FALSE(windows.GetWindowActive("UIGuideWindow"));
+  auto* map = windows.GetWindow<UIMainMapWindow>("UIMainMapWindow", false);
+  ASSERT_NE(map, nullptr) << "back on the map";
+  EXPECT_EQ(windows.GetCurrentHighestWindow(), "UIMainMapWindow");
   EXPECT_EQ(DataManager::Singleton()->GetData<MapDataSetting>()->GetLevelState(4),
             LevelState::CanRead)
       << "the next level is open";
+
+  map->OnBagClick();
+  ASSERT_TRUE(FramesUntil([&] { return windows.GetWindowActive("UIUserBagWindow"); }));
+  auto* bag = windows.GetWindow<UIBagWindow>("UIUserBagWindow", false);
+  EXPECT_EQ(bag->itemName->text(), "森林探险帽") << "the item of the user's current level";
+  EXPECT_EQ(bag->mPageCount, 4) << "the 28 items of the journey";
+  bag->ToBack();
+
+  map->OnUserClick();
+  ASSERT_TRUE(FramesUntil([&] { return windows.GetWindowActive("UIUserAbilityWindow"); }));
+  auto* report = windows.GetWindow<UIUserAbilityWindow>("UIUserAbilityWindow", false);
+  EXPECT_NEAR(report->progress->value(), 0.02f, 1e-5) << "the first of five milestones reached";
+  ASSERT_EQ(report->animParent->childCount(), 1);
+  EXPECT_EQ(report->animParent->GetChild(0)->gameObject().name(), "actor3");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "app/host/sample_host.h"
 #include "app/main_scene.h"
+#include "engine/net/http_client.h"
 #include "engine/platform/application.h"
 #include "engine/platform/host_bridge.h"
 #include "engine/render/ui_renderer.h"
@@ -19,6 +20,7 @@
 #include "engine/time/clock.h"
 #include "engine/time/frame_loop.h"
 #include "engine/time/time.h"
+#include "net/NetWorkManager.h"
 #include "screens/map/BtnIndex.h"
 #include "screens/map/MapBtnContent.h"
 #include "screens/map/MapitemPanel.h"
@@ -74,9 +76,10 @@ class MapFlowTest : public testing::Test {
     }
   }
 
-  // False after ten seconds of real time without `done`.
+  // False after thirty seconds of real time without `done`: a loaded machine runs the fly-over's
+  // 700 frames slowly.
   bool FramesUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       Frames(1);
@@ -89,8 +92,17 @@ class MapFlowTest : public testing::Test {
     return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), call));
   }
 
+  // Frames of no duration while the replies are out, so the requests' time-outs, which follow
+  // the frame clock, never run out on a loaded machine.
   bool Opened(std::size_t before) {
-    return FramesUntil([&] { return HostCalls("unity://method/OnUnityInitComplete") > before; });
+    engine::HttpClient& client = NetWorkManager::Singleton()->GetHttpClient();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (HostCalls("unity://method/OnUnityInitComplete") <= before) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      client.Wait(std::chrono::milliseconds(5));
+      loop.Run(1);
+    }
+    return true;
   }
 
   static UIMainMapWindow* Map() {

@@ -9,7 +9,6 @@
 #include "audio/AudioManager.h"
 #include "config/TalkConfig.h"
 #include "config/TextInfoConfig.h"
-#include "core/Global.h"
 #include "data/BagDataSetting.h"
 #include "data/DataManager.h"
 #include "data/MapDataSetting.h"
@@ -32,8 +31,8 @@ using AbilityData = MessageData::UserAbilityDataJsonTypes::Data;
 
 // A progress of 0.02 shows a sliver of bar at the first milestone reached.
 constexpr float kReachedSliver = 0.02f;
-constexpr std::int32_t kBagGuideChain = 3;
 constexpr std::string_view kUnreachedMaterial = "singlecolor2";
+constexpr std::int32_t kGuideGroupAfterReport = 3;
 
 std::string DisplayText(TEXT_TYPE key) {
   return TextInfoConfig::Singleton()->GetText(key);
@@ -206,9 +205,9 @@ void UIUserAbilityWindow::ToBack() {
   if (!strAudioName.empty()) AudioManager::Singleton()->Stop(strAudioName, false);
   WWindow::ToBack();
   UIManager& windows = *UIManager::Singleton();
-  auto* map = windows.GetWindow<UIMainMapWindow>(UIWindowType::UI_MAIN_MAP_WINDOW, true);
+  auto* map = windows.GetWindow<UIMainMapWindow>("UIMainMapWindow", true);
   if (!map || !map->bBagGuide) return;
-  windows.ShowWindow(UIWindowType::UI_GUIDE_WINDOW, kBagGuideChain);
+  windows.ShowWindow("UIGuideWindow", kGuideGroupAfterReport);
   map->bBagGuide = false;
 }
 

@@ -31,6 +31,7 @@ class UIUserAbilityWindow : public WWindow {
   void Show() override;
   // A line already being spoken is never cut off.
   void RandomTalk();
+  // Stops the line; continues the guide when the main map's bBagGuide asks for it.
   void ToBack() override;
 
   // "actor" followed by the character level for the user level ratNum.

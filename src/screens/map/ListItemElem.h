@@ -7,13 +7,13 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
-// One cell of a bag page. Any element may be empty when the cell lacks it.
+// One cell of a bag page, filled and used by the bag's pages.
 struct ListItemElem {
-  // The bag item the cell shows; -1 before it shows one.
-  std::int32_t index = -1;
+  // The bag item shown in the cell.
+  std::int32_t index = 0;
   engine::Ref<engine::GameObject> mRootObj;
   engine::Ref<engine::Image> mIcon;
-  // The mark of an item not won yet.
+  // The lock mark of an item not won yet.
   engine::Ref<engine::Image> mLock;
   // The mark of a wearable item.
   engine::Ref<engine::Image> mSpIcon;

@@ -4,7 +4,6 @@
 
 #include "audio/AudioManager.h"
 #include "config/TalkConfig.h"
-#include "core/Global.h"
 #include "engine/resources/component_registry.h"
 #include "resources/RPrefab.h"
 #include "screens/collection/UIUserAbilityWindow.h"
@@ -75,8 +74,9 @@ void UIAwardAnimationWindow::ToBack() {
   WWindow::ToBack();
   if (taskID != kFirstLevel) return;
   UIManager& windows = *UIManager::Singleton();
-  windows.ShowWindow(UIWindowType::UI_GUIDE_WINDOW, kGuideStepAfterFirstAward);
-  if (auto* map = windows.GetWindow<UIMainMapWindow>(UIWindowType::UI_MAIN_MAP_WINDOW, true))
+  windows.ShowWindow("UIGuideWindow", kGuideStepAfterFirstAward);
+  // The ability report carries the guide on when it is next left.
+  if (auto* map = windows.GetWindow<UIMainMapWindow>("UIMainMapWindow", true))
     map->bBagGuide = true;
 }
 

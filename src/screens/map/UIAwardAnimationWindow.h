@@ -15,7 +15,7 @@
 // parameter: the guide character plays "houzi", then the level's talk line shows in the speech
 // bubble (the parent of `text`) with its voice, while the user's character stands dressed in
 // the latest wearable item. Each show replaces the character; leaving the first level's
-// animation leads into the guide.
+// animation leads into the guide and marks the main map's bBagGuide for the ability report.
 class UIAwardAnimationWindow : public WWindow {
  public:
   inline static const std::string kGuideAnimation = "houzi";

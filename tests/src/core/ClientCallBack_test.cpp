@@ -178,6 +178,7 @@ TEST_F(ClientCallBackTest, ClearClientBeforeTheRepliesArriveCancelsTheOpening) {
   app->ClientCallBack(R"({"funName":"ClearClient"})");
   ASSERT_TRUE(AllEnded());
   EXPECT_THAT(journal, IsEmpty()) << "no map shown and the host told nothing";
+  EXPECT_EQ(server.requests().size(), 1u) << "no bag request after the map reply";
   EXPECT_EQ(IntroObjects(), 0);
   EXPECT_FALSE(UIManager::Singleton()->GetWindowActive("UIMainMapWindow"));
 }

@@ -17,12 +17,13 @@
 #include "data/MapDataSetting.h"
 #include "data/UserAbilityDataSetting.h"
 #include "engine/audio/clip_decoder.h"
-#include "engine/resources/picture_decoder.h"
 #include "engine/tween/tween_prefab_reader.h"
+#include "engine/ui/texture.h"
 #include "engine/widgets/animation_prefab_readers.h"
 #include "net/MessageData.h"
 #include "net/NetWorkManager.h"
 #include "screens/ScreenReaders.h"
+#include "screens/map/UIMainMapWindow.h"
 #include "support/temp_dir.h"
 #include "ui/UIButtonExtension.h"
 
@@ -63,7 +64,8 @@ inline void StoreBag(const std::string& userCurrent,
 class SoundCarrier : public engine::Cloneable<SoundCarrier, engine::Behaviour> {};
 
 // The shipped templates, tables and sounds over the window fixture's root, with stand-in
-// windows (a ProbeWindow each) for the names in `standIns`, registered and hidden.
+// windows for the names in `standIns`, registered and hidden: a ProbeWindow each, and for
+// "UIMainMapWindow" a bare UIMainMapWindow.
 class AfterReadingTest : public WindowTest {
  protected:
   explicit AfterReadingTest(const std::vector<std::string>& standIns = {}) {
@@ -98,6 +100,8 @@ class AfterReadingTest : public WindowTest {
     return window;
   }
 
+  UIMainMapWindow* MainMap() { return manager.GetWindow<UIMainMapWindow>("UIMainMapWindow", true); }
+
   ProbeWindow* StandIn(const std::string& name) {
     return Probed(manager.GetWindow<WWindow>(name, true));
   }
@@ -105,9 +109,14 @@ class AfterReadingTest : public WindowTest {
  private:
   void AddStandIns(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
-      standIns_.WriteFile("Prefabs/UI/" + name + ".json",
-                          R"({"transform": {"type": "RectTransform"},
-                              "components": [{"type": "ProbeWindow"}]})");
+      // The map is asked for by its class; the others only by name.
+      const std::string window =
+          name == "UIMainMapWindow"
+              ? R"({"type": "ListView"}, {"type": "UIMainMapWindow", "mLoopListView": ""})"
+              : R"({"type": "ProbeWindow"})";
+      standIns_.WriteFile(
+          "Prefabs/UI/" + name + ".json",
+          R"({"transform": {"type": "RectTransform"}, "components": [)" + window + "]}");
     }
     engine::Resources::SetRoot(standIns_.path());
     for (const std::string& name : names) manager.AddWindow(name, true);

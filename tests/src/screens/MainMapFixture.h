@@ -4,6 +4,7 @@
 
 #include <any>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -249,13 +250,17 @@ class MainMapTest : public WindowTest {
 
   void WriteResources() {
     const std::string assets = std::string(READINGMAP_ASSETS_DIR) + "/Resources/";
-    for (const char* shipped :
-         {"Prefabs/UI/UIMainMapWindow.json", "Prefabs/UI/UIPool/UIPool.json",
-          "Prefabs/UI/Common/DialogBox.json", "Prefabs/Textures/Common/panel.png",
-          "Prefabs/Textures/MainMap/back.png", "Prefabs/Textures/MainMap/bag.png",
-          "Prefabs/Textures/MainMap/report.png", "Prefabs/Textures/MainMap/course.png",
-          "Prefabs/Textures/MainMap/lock.png"}) {
+    for (const char* shipped : {"Prefabs/UI/UIMainMapWindow.json", "Prefabs/UI/UIPool/UIPool.json",
+                                "Prefabs/UI/Common/DialogBox.json"}) {
       resources_.WriteFile(shipped, FileText(assets + shipped));
+    }
+    // The pictures of the window and the dialog box.
+    for (const char* folder : {"Prefabs/Textures/Common", "Prefabs/Textures/MainMap"}) {
+      for (const auto& entry : std::filesystem::directory_iterator(assets + folder)) {
+        if (entry.path().extension() != ".png") continue;
+        resources_.WriteFile(std::string(folder) + "/" + entry.path().filename().string(),
+                             FileText(entry.path().string()));
+      }
     }
     const std::string standIn = R"({"transform": {"type": "RectTransform"},
                                     "components": [{"type": "ProbeWindow"}]})";

@@ -10,11 +10,11 @@
 
 namespace {
 
-// The shipped animation window with the sample service's wearable items in the bag, and a
-// stand-in for the guide.
+// The shipped animation window with the sample service's wearable items in the bag, and
+// stand-ins for the guide and the map.
 class AwardAnimationWindowTest : public AfterReadingTest {
  protected:
-  AwardAnimationWindowTest() : AfterReadingTest({"UIGuideWindow"}) {
+  AwardAnimationWindowTest() : AfterReadingTest({"UIGuideWindow", "UIMainMapWindow"}) {
     StoreBag("4", {BagEntry(101, 1, false), BagEntry(103, 3, true), BagEntry(107, 7, true)});
   }
 
@@ -90,13 +90,18 @@ const struct {
     {"AnotherLevelOnlyCloses", 3, false},
 };
 
+// The guide goes on from the report once the first level's animation marked the map.
+
 TEST_F(AwardAnimationWindowTest, LeavingTheFirstLevelsAnimationOpensTheGuideAtStepTwo) {
   for (const auto& c : kLeavingCases) {
     SCOPED_TRACE(c.name);
+    ASSERT_NE(MainMap(), nullptr);
+    MainMap()->bBagGuide = false;
     ShowLevel(c.level)->ToBack();
     StepFrames(1, 0.5);
     EXPECT_FALSE(manager.GetWindowActive("UIAwardAnimationWindow"));
     EXPECT_EQ(manager.GetWindowActive("UIGuideWindow"), c.guide);
+    EXPECT_EQ(MainMap()->bBagGuide, c.guide);
     if (c.guide) {
       EXPECT_EQ(std::any_cast<std::int32_t>(StandIn("UIGuideWindow")->m_Param_), 2);
     }

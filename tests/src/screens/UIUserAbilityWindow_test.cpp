@@ -72,7 +72,9 @@ void StoreWearables(const std::vector<int>& levels) {
 
 class UserAbilityWindowTest : public AfterReadingTest {
  protected:
-  UserAbilityWindowTest() { StoreWearables({3, 7, 14, 21, 28}); }
+  UserAbilityWindowTest() : AfterReadingTest({"UIGuideWindow", "UIMainMapWindow"}) {
+    StoreWearables({3, 7, 14, 21, 28});
+  }
 
   UIUserAbilityWindow* ShowReport() { return Open<UIUserAbilityWindow>("UIUserAbilityWindow"); }
 
@@ -233,6 +235,22 @@ TEST_F(UserAbilityWindowTest, ALineWhoseClipCannotPlayIsStillShown) {
   EXPECT_TRUE(manager.GetWindowActive("UIUserAbilityWindow"));
   EXPECT_EQ(window->userRandomText->text(), "一起读书吧");
   EXPECT_EQ(window->strAudioName, "");
+}
+
+TEST_F(UserAbilityWindowTest, LeavingContinuesTheGuideOnceWhenTheMapAsksForIt) {
+  StoreMap("2", {3, 7, 14, 21, 28});
+  StoreAbility("2");
+  ShowReport()->ToBack();
+  StepFrames(1, 0.5);
+  EXPECT_FALSE(manager.GetWindowActive("UIGuideWindow")) << "the map did not ask";
+
+  MainMap()->bBagGuide = true;
+  ShowReport()->ToBack();
+  StepFrames(1, 0.5);
+  EXPECT_FALSE(manager.GetWindowActive("UIUserAbilityWindow"));
+  ASSERT_TRUE(manager.GetWindowActive("UIGuideWindow"));
+  EXPECT_EQ(std::any_cast<std::int32_t>(StandIn("UIGuideWindow")->m_Param_), 3);
+  EXPECT_FALSE(MainMap()->bBagGuide);
 }
 
 TEST_F(UserAbilityWindowTest, WithoutTheMapOrTheAbilityRecordTheReportStaysClosed) {
