@@ -121,7 +121,7 @@ TEST_F(GuideWindowTest, TheNextStepOfAChainFollowsATapOnTheCopyAtOnce) {
   UseGuide(R"(<s id="7" nextid="8" bforce="true" targetname="GuideMapItem"
                  prefabname="Prefabs/UI/Items/GuideHint" content="one"/>
               <s id="8" nextid="-1" bforce="false" targetname="GuideBagBtn"
-                 prefabname="Prefabs/UI/Items/GuideHintLeft" content="two"/>)");
+                 prefabname="Prefabs/UI/Items/GuideHintRight" content="two"/>)");
   engine::GameObject* slot = LevelSlot();
   engine::GameObject& bag = MapControl("Bar/BagBtn").gameObject();
   UIGuideWindow* guide = ShowGuide(7);
