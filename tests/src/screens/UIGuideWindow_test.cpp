@@ -58,7 +58,7 @@ TEST_F(GuideWindowTest, AForcedStepDimsTheScreenAndLiftsACopyOfTheLevelWithItsHi
   const engine::Vector2 copyCentre = CentreOf(*guide->tmpTarget);
   EXPECT_FLOAT_EQ(copyCentre.x, slotCentre.x);
   EXPECT_FLOAT_EQ(copyCentre.y, slotCentre.y);
-  EXPECT_EQ(HintText(*guide), "点这里，开始<color=#FF8A00>第一关</color>的阅读吧！");
+  EXPECT_EQ(HintText(*guide), "点这里，开始<color=#B5500B>第一关</color>的阅读吧！");
   ASSERT_TRUE(guide->action);
 }
 
