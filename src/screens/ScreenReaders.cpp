@@ -5,6 +5,8 @@
 #include "engine/resources/component_registry.h"
 #include "screens/collection/UIBagWindow.h"
 #include "screens/collection/UIBuyDetailWindow.h"
+#include "screens/collection/UIFirstTalkWindow.h"
+#include "screens/collection/UIGuideWindow.h"
 #include "screens/collection/UIUserAbilityWindow.h"
 #include "screens/map/MapReaders.h"
 #include "screens/map/UIAwardAnimationWindow.h"
@@ -36,4 +38,6 @@ void RegisterScreenReaders() {
   RegisterAwardAnimationWindowReaders();
   RegisterBagWindowReaders();
   RegisterUserAbilityWindowReaders();
+  RegisterFirstTalkWindowReaders();
+  RegisterGuideWindowReaders();
 }

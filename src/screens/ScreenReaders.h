@@ -8,5 +8,6 @@
 // items, the award list and animation, the bag with its pages and the ability report (see
 // RegisterBeginReadWindowReaders, RegisterBuyDetailWindowReaders, RegisterMainMapReaders,
 // RegisterGetAwardWindowReaders, RegisterAwardAnimationWindowReaders, RegisterBagWindowReaders,
-// RegisterUserAbilityWindowReaders).
+// RegisterUserAbilityWindowReaders), the first talk and the guide (see
+// RegisterFirstTalkWindowReaders, RegisterGuideWindowReaders).
 void RegisterScreenReaders();

@@ -32,9 +32,15 @@ def rect_transform(**fields):
     return {"type": "RectTransform", **fields}
 
 
+# The guide's first step points at the first level's slot.
+GUIDE_TAGS = {1: "GuideMapItem"}
+
+
 def slot(level, x, y):
+    tag = {"tag": GUIDE_TAGS[level]} if level in GUIDE_TAGS else {}
     return {
         "name": f"Level{level}",
+        **tag,
         "transform": rect_transform(anchorMin=[0, 0], anchorMax=[0, 0],
                                     sizeDelta=[SLOT_SIZE, SLOT_SIZE], anchoredPosition=[x, y]),
         "components": [{"type": "BtnIndex", "btnName": level, "useSpriteIndex": level}],
