@@ -20,6 +20,7 @@
 
 #include "app/host/sample_host.h"
 #include "app/main_scene.h"
+#include "bench_runner_wiring.h"
 #include "engine/net/http_client.h"
 #include "engine/platform/application.h"
 #include "engine/platform/host_bridge.h"
@@ -79,27 +80,10 @@ long ResidentKiB() {
 // managers.
 class RunnerSetup {
  public:
-  RunnerSetup()
-      : dataDir_(std::filesystem::temp_directory_path() /
-                 ("readingmap-soak-" + std::to_string(getpid()))) {
-    engine::PlatformLog::SetMainThread();
-    engine::Paths::SetDataPath(kAssetsDir);
-    engine::Paths::SetStreamingAssetsPath(std::string(kAssetsDir) + "/StreamingAssets");
-    engine::Paths::SetPersistentDataPath(dataDir_.string());
-    host_ = std::make_unique<SampleHost>(std::string(kAssetsDir) + "/sample-service", loop_);
-    engine::SetHostBridge(host_->simulator().bridge());
-    LoadMainScene(kAssetsDir);
+  RunnerSetup() : wiring_("soak", loop_) {
     engine::Application::SetConsoleLogging(false);
     loop_.Run(1);
     engine::Time::SetTargetFrameRate(-1);
-  }
-
-  ~RunnerSetup() {
-    loop_.Quit();
-    engine::Scene::Active().Clear();
-    engine::SetHostBridge(nullptr);
-    host_.reset();
-    std::filesystem::remove_all(dataDir_);
   }
 
   RunnerSetup(const RunnerSetup&) = delete;
@@ -115,15 +99,12 @@ class RunnerSetup {
     NetWorkManager::Singleton()->GetHttpClient().Wait(std::chrono::milliseconds(5));
     loop_.Run(1);
   }
-  HostSimulator& simulator() { return host_->simulator(); }
+  HostSimulator& simulator() { return wiring_.host().simulator(); }
 
  private:
-  static constexpr const char* kAssetsDir = READINGMAP_ASSETS_DIR;
-
-  std::filesystem::path dataDir_;
   engine::ManualClock clock_;
   engine::FrameLoop loop_{clock_};
-  std::unique_ptr<SampleHost> host_;
+  BenchRunnerWiring wiring_;
 };
 
 // ---- a round ------------------------------------------------------------------------------------

@@ -26,6 +26,7 @@
 
 #include "app/host/sample_host.h"
 #include "app/main_scene.h"
+#include "bench_runner_wiring.h"
 #include "engine/net/http_client.h"
 #include "engine/net/http_request.h"
 #include "engine/platform/application.h"
@@ -76,43 +77,23 @@ double Median(std::vector<double> values) {
 // are declared in the order they must outlive each other.
 class RunnerSetup {
  public:
-  RunnerSetup()
-      : dataDir_(std::filesystem::temp_directory_path() /
-                 ("readingmap-forceinit-" + std::to_string(getpid()))) {
-    engine::PlatformLog::SetMainThread();
-    engine::Paths::SetDataPath(kAssetsDir);
-    engine::Paths::SetStreamingAssetsPath(std::string(kAssetsDir) + "/StreamingAssets");
-    engine::Paths::SetPersistentDataPath(dataDir_.string());
-    host_ = std::make_unique<SampleHost>(std::string(kAssetsDir) + "/sample-service", loop_);
-    engine::SetHostBridge(host_->simulator().bridge());
-    LoadMainScene(kAssetsDir);
+  RunnerSetup() : wiring_("forceinit", loop_) {
     // ClientApp's Awake turns the console on in debug builds and paces frames to 60 per second.
     engine::Application::SetConsoleLogging(false);
     loop_.Run(1);
     engine::Time::SetTargetFrameRate(-1);
   }
 
-  ~RunnerSetup() {
-    loop_.Quit();
-    engine::Scene::Active().Clear();
-    engine::SetHostBridge(nullptr);
-    host_.reset();
-    std::filesystem::remove_all(dataDir_);
-  }
-
   RunnerSetup(const RunnerSetup&) = delete;
   RunnerSetup& operator=(const RunnerSetup&) = delete;
 
   engine::FrameLoop& loop() { return loop_; }
-  SampleHost& host() { return *host_; }
+  SampleHost& host() { return wiring_.host(); }
 
  private:
-  static constexpr const char* kAssetsDir = READINGMAP_ASSETS_DIR;
-
-  std::filesystem::path dataDir_;
   engine::RealClock clock_;
   engine::FrameLoop loop_{clock_};
-  std::unique_ptr<SampleHost> host_;
+  BenchRunnerWiring wiring_;
 };
 
 // ---- the floor ----------------------------------------------------------------------------------

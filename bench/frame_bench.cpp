@@ -30,6 +30,7 @@
 
 #include "app/host/sample_host.h"
 #include "app/main_scene.h"
+#include "bench_runner_wiring.h"
 #include "engine/net/http_client.h"
 #include "engine/platform/application.h"
 #include "engine/platform/host_bridge.h"
@@ -194,17 +195,7 @@ class BenchClock final : public engine::Clock {
 // renderer attached. Members are declared in the order they must outlive each other.
 class RunnerSetup {
  public:
-  RunnerSetup()
-      : dataDir_(std::filesystem::temp_directory_path() /
-                 ("readingmap-frame-" + std::to_string(getpid()))) {
-    engine::PlatformLog::SetMainThread();
-    engine::Paths::SetDataPath(kAssetsDir);
-    engine::Paths::SetStreamingAssetsPath(std::string(kAssetsDir) + "/StreamingAssets");
-    engine::Paths::SetPersistentDataPath(dataDir_.string());
-    engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
-    host_ = std::make_unique<SampleHost>(std::string(kAssetsDir) + "/sample-service", loop_);
-    engine::SetHostBridge(host_->simulator().bridge());
-    LoadMainScene(kAssetsDir);
+  RunnerSetup() : wiring_("frame", loop_) {
     engine::Application::SetConsoleLogging(false);
     Frame();
     engine::Time::SetTargetFrameRate(-1);
@@ -215,13 +206,8 @@ class RunnerSetup {
 
   ~RunnerSetup() {
     renderer_.reset();
-    loop_.Quit();
     DialogBox::Destory();
     Toast::Destory();
-    engine::Scene::Active().Clear();
-    engine::SetHostBridge(nullptr);
-    host_.reset();
-    std::filesystem::remove_all(dataDir_);
   }
 
   RunnerSetup(const RunnerSetup&) = delete;
@@ -239,11 +225,9 @@ class RunnerSetup {
   const engine::UiRenderer& renderer() const { return *renderer_; }
 
  private:
-  static constexpr const char* kAssetsDir = READINGMAP_ASSETS_DIR;
-
   // Frames at the bench clock's pace while the replies arrive in real time.
   void ForceInit() {
-    HostSimulator& simulator = host_->simulator();
+    HostSimulator& simulator = wiring_.host().simulator();
     simulator.Send("ForceInit");
     engine::HttpClient& client = NetWorkManager::Singleton()->GetHttpClient();
     const auto start = std::chrono::steady_clock::now();
@@ -260,10 +244,9 @@ class RunnerSetup {
     }
   }
 
-  std::filesystem::path dataDir_;
   BenchClock clock_;
   engine::FrameLoop loop_{clock_};
-  std::unique_ptr<SampleHost> host_;
+  BenchRunnerWiring wiring_;
   std::unique_ptr<engine::UiRenderer> renderer_;
 };
 
