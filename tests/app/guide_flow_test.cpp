@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "SampleHostFlowFixture.h"
 #include "app/host/sample_host.h"
 #include "app/main_scene.h"
 #include "engine/platform/application.h"
@@ -29,46 +30,8 @@ namespace {
 
 // ---- fixture ------------------------------------------------------------------------------------
 
-// The shipped scene against the sample service and the simulated host, on a manual clock that
-// moves 1/60 s a frame, frames unpaced.
-class GuideFlowTest : public testing::Test {
+class GuideFlowTest : public SampleHostFlowTest {
  protected:
-  static constexpr double kFrame = 1.0 / 60;
-
-  GuideFlowTest() {
-    engine::SetHostBridge(host.simulator().bridge());
-    LoadMainScene(READINGMAP_ASSETS_DIR);
-    engine::Application::SetConsoleLogging(false);
-    loop.Run(1);
-    engine::Time::SetTargetFrameRate(-1);
-  }
-
-  ~GuideFlowTest() override {
-    UIManager::Singleton()->DestroyWindows();
-    engine::Scene::Active().Clear();
-    UIManager::Singleton()->PopWindow();
-    engine::Pointer::Reset();
-    engine::SetHostBridge(nullptr);
-    engine::Time::Reset();
-  }
-
-  void Frames(int count) {
-    for (int i = 0; i < count; ++i) {
-      clock.Advance(kFrame);
-      loop.Run(1);
-    }
-  }
-
-  // False after ten seconds of real time without `done`.
-  bool FramesUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      Frames(1);
-    }
-    return true;
-  }
-
   void Tap(float x, float y) {
     engine::Pointer::QueueDown(engine::PointerButton::Primary, x, y);
     engine::Pointer::QueueUp(engine::PointerButton::Primary, x, y);
@@ -89,10 +52,6 @@ class GuideFlowTest : public testing::Test {
     renderer.Render();
     ExpectMatchesReference(renderer, reference);
   }
-
-  engine::ManualClock clock;
-  engine::FrameLoop loop{clock};
-  SampleHost host{std::string(READINGMAP_ASSETS_DIR) + "/sample-service", loop};
 };
 
 // ---- the first visit ----------------------------------------------------------------------------

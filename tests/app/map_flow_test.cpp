@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "SampleHostFlowFixture.h"
 #include "app/host/sample_host.h"
 #include "app/main_scene.h"
 #include "engine/net/http_client.h"
@@ -47,46 +48,8 @@ int SceneObjects() {
   return count;
 }
 
-// The shipped scene against the sample service and the simulated host, on a manual clock that
-// moves 1/60 s a frame, frames unpaced.
-class MapFlowTest : public testing::Test {
+class MapFlowTest : public SampleHostFlowTest {
  protected:
-  static constexpr double kFrame = 1.0 / 60;
-
-  MapFlowTest() {
-    engine::SetHostBridge(host.simulator().bridge());
-    LoadMainScene(READINGMAP_ASSETS_DIR);
-    engine::Application::SetConsoleLogging(false);
-    loop.Run(1);
-    engine::Time::SetTargetFrameRate(-1);
-  }
-
-  ~MapFlowTest() override {
-    UIManager::Singleton()->DestroyWindows();
-    engine::Scene::Active().Clear();
-    UIManager::Singleton()->PopWindow();
-    engine::SetHostBridge(nullptr);
-    engine::Time::Reset();
-  }
-
-  void Frames(int count) {
-    for (int i = 0; i < count; ++i) {
-      clock.Advance(kFrame);
-      loop.Run(1);
-    }
-  }
-
-  // False after thirty seconds of real time without `done`: a loaded machine runs the fly-over's
-  // 700 frames slowly.
-  bool FramesUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      Frames(1);
-    }
-    return true;
-  }
-
   std::size_t HostCalls(const std::string& call) {
     const auto& calls = host.simulator().calls();
     return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), call));
@@ -121,10 +84,6 @@ class MapFlowTest : public testing::Test {
     }
     return nullptr;
   }
-
-  engine::ManualClock clock;
-  engine::FrameLoop loop{clock};
-  SampleHost host{std::string(READINGMAP_ASSETS_DIR) + "/sample-service", loop};
 };
 
 // ---- the first visit ----------------------------------------------------------------------------
