@@ -29,6 +29,7 @@
 #include "engine/platform/host_bridge.h"
 #include "engine/platform/log.h"
 #include "engine/platform/paths.h"
+#include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
 #include "engine/time/clock.h"
 #include "engine/time/frame_loop.h"
@@ -74,6 +75,8 @@ class RunnerSetup {
                  ("readingmap-forceinit-" + std::to_string(getpid()))) {
     engine::PlatformLog::SetMainThread();
     engine::Paths::SetDataPath(kAssetsDir);
+    engine::Resources::SetOverlay(std::string(kAssetsDir) + "/Resources",
+                                  READINGMAP_GENERATED_ASSETS_DIR "/Resources");
     engine::Paths::SetStreamingAssetsPath(std::string(kAssetsDir) + "/StreamingAssets");
     engine::Paths::SetPersistentDataPath(dataDir_.string());
     host_ = std::make_unique<SampleHost>(std::string(kAssetsDir) + "/sample-service", loop_);
