@@ -1,7 +1,6 @@
 #include "app/runner.h"
 
 #include <any>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +12,6 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -31,7 +29,6 @@
 #include "engine/platform/jni_host_bridge.h"
 #include "engine/platform/log.h"
 #include "engine/render/desktop_window.h"
-#include "engine/render/png_file.h"
 #include "engine/ui/screen.h"
 #include "ui/UIManager.h"
 
@@ -231,27 +228,15 @@ struct Desktop {
     int width = 0;
     int height = 0;
     int stride = 0;
-    if (const uint8_t* pixels = readingmap_pixels(module, &width, &height, &stride)) {
-      picture.width = width;
-      picture.height = height;
-      picture.rgba.assign(pixels, pixels + stride * height);
-      window.Present(picture);
-    }
+    if (const uint8_t* pixels = readingmap_pixels(module, &width, &height, &stride))
+      window.Present(pixels, width, height, stride);
     return !window.PumpEvents();
   }
-
-  engine::PixelData picture;
 };
 
 bool SaveScreenshot(readingmap* module, const std::string& path) {
-  int width = 0;
-  int height = 0;
-  int stride = 0;
-  const uint8_t* pixels = readingmap_pixels(module, &width, &height, &stride);
   try {
-    if (!pixels) throw std::runtime_error("no frame was drawn");
-    engine::WritePng({width, height, std::vector<std::uint8_t>(pixels, pixels + stride * height)},
-                     path);
+    WriteScreenshot(module, path);
     return true;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "readingmap: no screenshot: %s\n", e.what());

@@ -66,6 +66,8 @@ jboolean Create(JNIEnv* env, jclass, jstring dataDir, jstring assetsDir,
     return JNI_TRUE;
   } catch (const std::exception& e) {
     Report(std::string("ReadingMap.create failed: ") + e.what());
+  } catch (...) {
+    Report("ReadingMap.create failed with an unknown failure");
   }
   return JNI_FALSE;
 }

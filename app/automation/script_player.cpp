@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/platform/exceptions.h"
 #include "engine/render/png_file.h"
 
 namespace {
@@ -41,6 +42,16 @@ bool Matches(const std::string& call, const std::string& expected) {
 }
 
 }  // namespace
+
+void WriteScreenshot(readingmap* module, const std::string& path) {
+  int width = 0;
+  int height = 0;
+  int stride = 0;
+  const uint8_t* pixels = readingmap_pixels(module, &width, &height, &stride);
+  if (!pixels) throw engine::InvalidOperationException("no frame was drawn yet");
+  const auto* end = pixels + static_cast<std::size_t>(stride) * height;
+  engine::WritePng({width, height, std::vector<std::uint8_t>(pixels, end)}, path);
+}
 
 std::string HostMessageText(const std::string& text) {
   if (!text.empty() && text.front() == '{') return text;
@@ -190,15 +201,8 @@ bool ScriptPlayer::ExpectWindow(const std::string& name, bool active) {
 }
 
 bool ScriptPlayer::Screenshot(const std::string& file) {
-  int width = 0;
-  int height = 0;
-  int stride = 0;
-  const uint8_t* pixels = readingmap_pixels(host_.module, &width, &height, &stride);
-  if (!pixels) return Fail(*current_, "no frame was drawn yet");
-  engine::PixelData picture{width, height,
-                            std::vector<std::uint8_t>(pixels, pixels + stride * height)};
   try {
-    engine::WritePng(picture, OutputPath(file));
+    WriteScreenshot(host_.module, OutputPath(file));
     return true;
   } catch (const std::exception& e) {
     return Fail(*current_, e.what());

@@ -64,6 +64,10 @@ class ScriptPlayer {
   const ScriptCommand* current_ = nullptr;
 };
 
+// Writes the module's last frame as a PNG file. Throws IOException naming the path, or
+// InvalidOperationException before the first frame.
+void WriteScreenshot(readingmap* module, const std::string& path);
+
 // A host message as a script writes it: a JSON object as it stands, a bare name as
 // {"funName": name}.
 std::string HostMessageText(const std::string& text);

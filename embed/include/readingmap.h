@@ -91,7 +91,8 @@ void readingmap_key(readingmap* module, readingmap_key_code key, int down);
 /*
  * Queues one host message (a JSON object such as {"funName":"ForceInit"}) from any thread. The
  * text is copied at once; messages are delivered on the main thread at the next frame, in the
- * order they were posted. Returns 0, or -1 for a NULL module or text.
+ * order they were posted. Returns 0, or -1 for a NULL module or text. Every posting thread must be
+ * done before readingmap_destroy.
  */
 int readingmap_post_message(readingmap* module, const char* json);
 

@@ -7,6 +7,7 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -14,7 +15,6 @@
 #include "engine/gui/gui_font_atlas.h"
 #include "engine/gui/gui_overlay.h"
 #include "engine/platform/input.h"
-#include "engine/platform/log.h"
 #include "engine/platform/pointer.h"
 #include "engine/time/frame_hooks.h"
 #include "engine/time/time.h"
@@ -61,10 +61,6 @@ class GuiPass {
     FeedInput();
     ImGui::NewFrame();
     inFrame_ = true;
-    fontSize_ = Gui::kDefaultFontSize;
-    color_ = Color::white();
-    background_ = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
-    groups_.clear();
     opened_.clear();
     groupsOpened_ = 0;
     ImGui::SetNextWindowPos({0, 0});
@@ -76,8 +72,7 @@ class GuiPass {
                      ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse);
     ImGui::PopStyleVar();
-    groups_.push_back(Group{});
-    newCaller_ = false;
+    StartLayout();
   }
 
   // The next GUI call of the pass starts a new layout (see Gui::StartCaller).
@@ -85,13 +80,8 @@ class GuiPass {
 
   void StartNewCallerIfMarked() {
     if (!newCaller_) return;
-    newCaller_ = false;
     CloseLeftOpen();
-    groups_.assign(1, Group{});
-    fontSize_ = Gui::kDefaultFontSize;
-    color_ = Color::white();
-    background_ = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
-    ImGui::SetCursorScreenPos({0, 0});
+    StartLayout();
   }
 
   void Record(std::string_view text) {
@@ -160,6 +150,16 @@ class GuiPass {
 
  private:
   GuiPass() : fonts_(FreeTypeFont::kDefaultPath) {}
+
+  // From the screen's top-left corner, in the default style.
+  void StartLayout() {
+    newCaller_ = false;
+    groups_.assign(1, Group{});
+    fontSize_ = Gui::kDefaultFontSize;
+    color_ = Color::white();
+    background_ = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+    ImGui::SetCursorScreenPos({0, 0});
+  }
 
   void Create() {
     context_ = ImGui::CreateContext();

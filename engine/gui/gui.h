@@ -21,9 +21,10 @@ struct GuiRect {
 // one frame shows from the next frame's drawing on). Controls placed by a rectangle sit where
 // they are told; the others are laid out one below the other, or side by side inside a row,
 // starting at the top-left corner of the screen, of the current area, scroll view or window.
-// The style (font size, colours) holds until changed and starts every frame as 14 pixels,
-// white text and the default backgrounds. A control whose size or font size is 0 or less draws
-// nothing and is never pressed. Main thread, inside OnGUI only.
+// Each OnGUI starts its layout at the screen's corner in the default style (14 pixels, white
+// text, the default backgrounds), which holds until it changes it. A control whose size or font
+// size is 0 or less draws nothing and is never pressed. Main thread; the style, layout and controls
+// inside OnGUI only.
 class Gui {
  public:
   static constexpr int kDefaultFontSize = 14;

@@ -139,16 +139,20 @@ void DesktopWindow::Present(const UiRenderer& renderer) {
 }
 
 void DesktopWindow::Present(const PixelData& picture) {
+  Present(picture.rgba.data(), picture.width, picture.height, picture.width * 4);
+}
+
+void DesktopWindow::Present(const std::uint8_t* rgba, int width, int height, int stride) {
   SDL_SetRenderDrawColor(state_->renderer, 0, 0, 0, 255);
   SDL_RenderClear(state_->renderer);
-  if (state_->EnsureTexture(picture.width, picture.height)) {
-    SDL_UpdateTexture(state_->texture, nullptr, picture.rgba.data(), picture.width * 4);
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(state_->renderer, &width, &height);
+  if (state_->EnsureTexture(width, height)) {
+    SDL_UpdateTexture(state_->texture, nullptr, rgba, stride);
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(state_->renderer, &outputWidth, &outputHeight);
     const SDL_FRect shown =
-        FitScreen({static_cast<float>(width), static_cast<float>(height)},
-                  {static_cast<float>(picture.width), static_cast<float>(picture.height)});
+        FitScreen({static_cast<float>(outputWidth), static_cast<float>(outputHeight)},
+                  {static_cast<float>(width), static_cast<float>(height)});
     SDL_RenderCopyF(state_->renderer, state_->texture, nullptr, &shown);
   }
   SDL_RenderPresent(state_->renderer);

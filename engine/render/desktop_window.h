@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,8 @@ class DesktopWindow {
   // Draws the renderer's surface, or a picture of the screen's size, into the window.
   void Present(const UiRenderer& renderer);
   void Present(const PixelData& picture);
+  // RGBA rows from the top, `stride` bytes apart.
+  void Present(const std::uint8_t* rgba, int width, int height, int stride);
   // Takes the pending events; closing the window asks the loop to quit, or answers true.
   void PumpEvents(FrameLoop& loop);
   bool PumpEvents();

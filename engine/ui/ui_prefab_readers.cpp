@@ -30,6 +30,7 @@
 //                  "Elastic" | "Unrestricted" | "Clamped", elasticity 0.1, inertia true,
 //                  decelerationRate 0.135, onValueChanged (listeners)
 //   EventSystem    dragThreshold 10
+//   HorizontalLayoutGroup  spacing 0
 
 #include <array>
 #include <memory>
@@ -45,6 +46,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/horizontal_layout_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/outline.h"
 #include "engine/ui/raw_image.h"
@@ -293,6 +295,12 @@ void RegisterUiPrefabReaders() {
   registry.RegisterComponent<Button>("Button", &ReadButton);
   registry.RegisterComponent<Slider>("Slider", &ReadSlider);
   registry.RegisterComponent<ScrollRect>("ScrollRect", &ReadScrollRect);
+  registry.RegisterComponent<HorizontalLayoutGroup>(
+      "HorizontalLayoutGroup", [](AuthoredFields& fields) {
+        auto row = std::make_unique<HorizontalLayoutGroup>();
+        row->SetSpacing(fields.Float("spacing", 0));
+        return row;
+      });
   registry.RegisterComponent<EventSystem>("EventSystem", &ReadEventSystem);
 }
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/AudioManager.h"
+#include "core/Global.h"
 #include "core/Platform.h"
 #include "engine/audio/audio_prefab_reader.h"
 #include "engine/audio/clip_decoder.h"
@@ -30,6 +31,7 @@
 #include "resources/RPrefab.h"
 #include "resources/RTexture.h"
 #include "screens/ScreenReaders.h"
+#include "screens/map/UIMapAnimControl.h"
 #include "ui/DialogBox.h"
 #include "ui/Toast.h"
 #include "ui/UIButtonExtension.h"
@@ -124,32 +126,64 @@ void ClientApp::ForceInit() {
     LogUtil::LogManager::LogError("Init Window Root Error!");
   }
   NetWorkManager::Singleton()->SetProxy(Platform::GetProxy());
+  const std::uint64_t opening = s_ClearCount_;
   SendBlockingGet(
       MessageData::ReplyTypeOf<MessageData::MapData>(),
-      [] { SendBlockingGet(MessageData::ReplyTypeOf<MessageData::UserBagData>(), OpenMap); },
+      [opening] {
+        if (WasCleared(opening)) return;
+        SendBlockingGet(MessageData::ReplyTypeOf<MessageData::UserBagData>(), [opening] {
+          if (!WasCleared(opening)) OpenMap();
+        });
+      },
       [] { Platform::OnUnityInitFailed(); });
+}
+
+bool ClientApp::WasCleared(std::uint64_t opening) {
+  if (opening == s_ClearCount_) return false;
+  LogUtil::LogManager::Log("ForceInit cleared before the map opened");
+  return true;
 }
 
 void ClientApp::OpenMap() {
   UIManager& windows = *UIManager::Singleton();
-  const bool mapWasShown = windows.GetWindowActive("UIMainMapWindow");
+  const bool mapWasShown = windows.GetWindowActive(UIWindowType::UI_MAIN_MAP_WINDOW);
+  engine::Ref<engine::GameObject> intro;
   if (!mapWasShown) {
     WindowRoot* root = WindowRoot::s_Current;
     RPrefab& prefabs = *RPrefab::Singleton();
-    engine::Ref<engine::GameObject> intro =
-        prefabs.Load(PathUtils::CombinePath(RPrefab::kPrefabUIPath, "UIMapAnimObject"));
-    prefabs.Instantiate(intro.get(), root ? &root->cachedTransform() : nullptr);
+    engine::Ref<engine::GameObject> introTemplate = prefabs.Load(
+        PathUtils::CombinePath(RPrefab::kPrefabUIPath, UIWindowType::UI_MAIN_MAP_ANIM_OBJECT));
+    intro = prefabs.Instantiate(introTemplate.get(), root ? &root->cachedTransform() : nullptr);
   }
-  windows.ShowWindow("UIMainMapWindow", !mapWasShown);
+  if (!windows.ShowWindow(UIWindowType::UI_MAIN_MAP_WINDOW, !mapWasShown)) {
+    // Nothing to open on: the intro would end on no map.
+    if (intro) RPrefab::Singleton()->Destroy(intro.get());
+    Platform::OnUnityInitFailed();
+    return;
+  }
+  if (intro) {
+    // The intro covers the map until it ends.
+    intro->transform().SetAsLastSibling();
+  } else if (!mapWasShown) {
+    LogUtil::LogManager::LogError("the map intro is not found; the map starts without it");
+    UIMapAnimControl::StartMapEntry();
+  }
   Platform::OnUnityInitComplete();
 }
 
 void ClientApp::ClearClient() {
+  ++s_ClearCount_;
   UIManager::Singleton()->DestroyWindows();
-  if (WindowRoot* root = WindowRoot::s_Current; root && root->UIPool) {
-    root->UIPool->DespawnAll();
-    engine::DestroyImmediate(&root->UIPool->gameObject());
-    root->UIPool.Reset();
+  if (WindowRoot* root = WindowRoot::s_Current) {
+    for (UIMapAnimControl* intro :
+         root->cachedGameObject().GetComponentsInChildren<UIMapAnimControl>(true)) {
+      RPrefab::Singleton()->Destroy(&intro->gameObject());
+    }
+    if (root->UIPool) {
+      root->UIPool->DespawnAll();
+      engine::DestroyImmediate(&root->UIPool->gameObject());
+      root->UIPool.Reset();
+    }
   }
   engine::Tweens::KillAll();
   AudioManager::Singleton()->StopAll(false);

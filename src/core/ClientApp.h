@@ -18,11 +18,12 @@ class ClientApp : public engine::Behaviour {
   // "taskId") or "OnBuyComplete". Anything else is logged and does nothing.
   void ClientCallBack(const std::string& param);
   // Opens the module: the window root's pool, the host's proxy, the map and then the bag data,
-  // the map window, and the host told it is ready ("OnUnityInitFailed" when the map request
-  // brings no reply).
+  // the intro over the map window, and the host told it is ready ("OnUnityInitFailed" when the
+  // map request brings no reply or the map window cannot be shown). A ClearClient before the
+  // replies arrive cancels the opening.
   void ForceInit();
-  // Closes the module's visible part: windows, the UI pool, tweens, sounds, the dialog box and
-  // the toast, downloaded textures and loaded bundles. Managers and data stay.
+  // Closes the module's visible part: windows, the intro, the UI pool, tweens, sounds, the dialog
+  // box and the toast, downloaded textures and loaded bundles. Managers and data stay.
   static void ClearClient();
 
   // Everything templates and scene files may name (this component as "ClientApp" included) and
@@ -48,6 +49,11 @@ class ClientApp : public engine::Behaviour {
  private:
   // After both replies of ForceInit.
   static void OpenMap();
+  // Whether the host closed the module since the opening began (logged), its replies then
+  // being left unused.
+  static bool WasCleared(std::uint64_t opening);
+  // Counts ClearClient calls, so an opening knows it was cleared while its replies were out.
+  inline static std::uint64_t s_ClearCount_ = 0;
   void FirstFrame();
   void KeyboardStep();
 };

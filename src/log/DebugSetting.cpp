@@ -154,7 +154,7 @@ engine::GameObject* DebugSetting::UIRoot() {
 void DebugSetting::ShowSystemInfo() {
   std::string text = "\n==========================SystemInfo==========================\n";
   for (const auto& [name, value] : engine::ReadSystemInfo())
-    text += name + "----------" + value + "\n";
+    text.append(name).append("----------").append(value).append("\n");
   text += "==============================================================";
   LogUtil::LogManager::Log(text);
 }

@@ -24,7 +24,8 @@ engine::Color ColorOf(engine::LogType type) {
 }  // namespace
 
 float ShowLog::screenScale() {
-  return std::min(static_cast<float>(engine::Screen::height() / 640) * 0.9f, 1.5f);
+  const int wholeTimes = engine::Screen::height() / 640;
+  return std::min(static_cast<float>(wholeTimes) * 0.9f, 1.5f);
 }
 
 std::int32_t ShowLog::buttonWidth() {

@@ -3,8 +3,13 @@
 #include <memory>
 
 #include "engine/resources/component_registry.h"
+#include "screens/collection/UIBagWindow.h"
 #include "screens/collection/UIBuyDetailWindow.h"
+#include "screens/collection/UIUserAbilityWindow.h"
+#include "screens/map/MapReaders.h"
+#include "screens/map/UIAwardAnimationWindow.h"
 #include "screens/map/UIBeginReadWindow.h"
+#include "screens/map/UIGetAwardWindow.h"
 #include "screens/map/UIMessagePopWindow.h"
 #include "screens/map/UINetLoaderWindow.h"
 #include "ui/UIComponentReaders.h"
@@ -26,4 +31,9 @@ void RegisterScreenReaders() {
       });
   RegisterBeginReadWindowReaders();
   RegisterBuyDetailWindowReaders();
+  RegisterMainMapReaders();
+  RegisterGetAwardWindowReaders();
+  RegisterAwardAnimationWindowReaders();
+  RegisterBagWindowReaders();
+  RegisterUserAbilityWindowReaders();
 }

@@ -14,24 +14,6 @@
 
 namespace {
 
-// Appends the tween set at each path to `sets` once the tree exists, in array order. `sets` is
-// a field of the component being read.
-void ReadTweenSets(engine::AuthoredFields& fields, std::string_view key,
-                   std::vector<engine::Ref<engine::TweenSet>>& sets) {
-  const nlohmann::json* paths = fields.Raw(key);
-  if (!paths) return;
-  if (!paths->is_array()) fields.Fail(key, "expected an array of object paths");
-  for (std::size_t i = 0; i < paths->size(); ++i) {
-    const nlohmann::json& path = (*paths)[i];
-    if (!path.is_string()) fields.Fail(key, "expected an array of object paths");
-    fields.AfterTree(
-        [&sets, path = path.get<std::string>(),
-         at = fields.PointerOf(key) + "/" + std::to_string(i)](const engine::PrefabLinker& linker) {
-          sets.emplace_back(&linker.At<engine::TweenSet>(path, at));
-        });
-  }
-}
-
 DestroyCondition ReadDestroyCondition(engine::AuthoredFields& fields) {
   const std::string name = fields.String("m_DestroyCondition", "Dont");
   if (name == "Dont") return DestroyCondition::Dont;
@@ -61,8 +43,8 @@ void RegisterActions() {
 }  // namespace
 
 void ReadPanelFields(WPanel& panel, engine::AuthoredFields& fields) {
-  ReadTweenSets(fields, "m_ShowTweens", panel.m_ShowTweens);
-  ReadTweenSets(fields, "m_HideTweens", panel.m_HideTweens);
+  ReadReferenceList<engine::TweenSet>(fields, "m_ShowTweens", panel.m_ShowTweens);
+  ReadReferenceList<engine::TweenSet>(fields, "m_HideTweens", panel.m_HideTweens);
   panel.isTopWindow = fields.Bool("isTopWindow", false);
   panel.m_PlayTweenStopEvent = fields.Bool("m_PlayTweenStopEvent", true);
 }

@@ -19,12 +19,11 @@
 #include "log/WFPS.h"
 #include "support/engine_fixture.h"
 #include "support/reference_image.h"
-#include "ui/DialogBox.h"
-#include "ui/Toast.h"
 
 namespace {
 
-// The shipped scene of a debug build with its tester panels shown over a toast.
+// The shipped scene of a debug build with its tester panels shown, over the empty canvas, so the
+// pictures show the panels alone.
 class DebugPanelsPictureTest : public EngineTest {
  protected:
   DebugPanelsPictureTest() {
@@ -41,14 +40,11 @@ class DebugPanelsPictureTest : public EngineTest {
     debug->SetDebugActive(true);
     // Its heap figures change from run to run.
     debug->gameObject().GetComponent<WFPS>()->SetEnabled(false);
-    Toast::Show("今天读完了《小王子》第三章");
-    StepFrames(30, 0.02);
+    StepFrames(3, 0.02);
   }
 
   void TearDown() override {
     ShowLog::_ClearLogs();
-    DialogBox::Destory();
-    Toast::Destory();
     engine::Scene::Active().Clear();
     engine::SetHostBridge(nullptr);
     engine::Application::ClearDebugBuildOverride();
@@ -77,7 +73,7 @@ class DebugPanelsPictureTest : public EngineTest {
   ClientDebug* debug = nullptr;
 };
 
-TEST_F(DebugPanelsPictureTest, TheConsoleOverTheScreenLooksAsItShould) {
+TEST_F(DebugPanelsPictureTest, TheConsoleLooksAsItShould) {
   ShowLog::_ClearLogs();
   const struct {
     engine::LogType type;

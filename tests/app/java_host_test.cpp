@@ -44,6 +44,9 @@ Outcome RunJavaHost(const SampleService& service, const std::string& dataDir) {
 }
 
 TEST(JavaHostTest, AJavaProgramLoadsTheLibraryAndOpensTheModule) {
+  // A plain `java` cannot load a library built with AddressSanitizer, whose runtime must come
+  // first in the process; the JNI bridge's in-process tests run under it instead.
+  if (READINGMAP_SANITIZED) GTEST_SKIP() << "the library is built with AddressSanitizer";
   SampleService service({std::string(READINGMAP_ASSETS_DIR) + "/sample-service", "", 0});
   TempDir data;
   const Outcome outcome = RunJavaHost(service, data.path());

@@ -100,6 +100,11 @@ int main(int argc, char** argv) {
   }
   CHECK(readingmap_create(NULL) == NULL);
   CHECK(strlen(readingmap_last_error()) > 0);
+  /* A scene that cannot be read leaves nothing behind: the next create works. */
+  host unused = {0, 0};
+  readingmap_options nowhere = {argv[1], "/nonexistent-assets", answer_call, &unused, NULL};
+  CHECK(readingmap_create(&nowhere) == NULL);
+  CHECK(strstr(readingmap_last_error(), "/nonexistent-assets") != NULL);
   for (int life = 0; life < 3; ++life) one_life(argv[1], argv[2], argv[3]);
   readingmap_destroy(NULL);
   return failures == 0 ? 0 : 1;

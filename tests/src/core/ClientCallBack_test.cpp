@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,8 +15,10 @@
 #include "engine/scene/scene.h"
 #include "engine/widgets/widget_prefab_readers.h"
 #include "net/NetWorkManager.h"
+#include "screens/map/MapReaders.h"
 #include "support/loopback_server.h"
 #include "support/temp_dir.h"
+#include "ui/UIButtonExtension.h"
 #include "ui/UIComponentReaders.h"
 #include "ui/UIManager.h"
 #include "ui/WWindow.h"
@@ -57,6 +60,8 @@ class ClientCallBackTest : public NetTest {
     answers["GetHost"] = server.url("");
     RegisterUIComponentReaders();
     engine::RegisterWidgetPrefabReaders();
+    RegisterUIButtonExtensionReader();
+    RegisterMainMapReaders();
     engine::ComponentRegistry::Instance().RegisterComponent<JournalWindow>(
         "JournalWindow", [](engine::AuthoredFields& fields) {
           auto window = std::make_unique<JournalWindow>();
@@ -67,7 +72,9 @@ class ClientCallBackTest : public NetTest {
     const std::string window = R"({"components": [{"type": "JournalWindow"}]})";
     resources_.WriteFile("Prefabs/UI/UIMainMapWindow.json", window);
     resources_.WriteFile("Prefabs/UI/UIGetAwardWindow.json", window);
-    resources_.WriteFile("Prefabs/UI/UIMapAnimObject.json", R"({"name": "UIMapAnimObject"})");
+    resources_.WriteFile(
+        "Prefabs/UI/UIMapAnimObject.json",
+        R"({"name": "UIMapAnimObject", "components": [{"type": "UIMapAnimControl"}]})");
     resources_.WriteFile("Prefabs/UI/UIPool/UIPool.json",
                          R"({"components": [{"type": "ObjectPool"}]})");
     resources_.WriteFile("Prefabs/UI/Common/UINetLoaderWindow.json",
@@ -153,7 +160,43 @@ TEST_F(ClientCallBackTest, ClearClientThenForceInitOpensAgainWithAFreshPoolAndIn
   EXPECT_THAT(journal, ElementsAre("UIMainMapWindow shown with true", "host:OnUnityInitComplete"));
   EXPECT_TRUE(root->UIPool);
   EXPECT_NE(root->UIPool, firstPool);
-  EXPECT_EQ(IntroObjects(), 2) << "the first intro object is not the window manager's to destroy";
+  EXPECT_EQ(IntroObjects(), 1) << "the first intro went with the client";
+}
+
+TEST_F(ClientCallBackTest, ClearClientDuringTheIntroLeavesNoIntroBehind) {
+  ASSERT_TRUE(Deliver(R"({"funName":"ForceInit"})"));
+  ASSERT_EQ(IntroObjects(), 1);
+  // Within the intro's wait before its animation.
+  StepFrames(1, 0.5);
+  ASSERT_TRUE(Deliver(R"({"funName":"ClearClient"})"));
+  StepFrames(1, 1.0);
+  EXPECT_EQ(IntroObjects(), 0);
+}
+
+TEST_F(ClientCallBackTest, ClearClientBeforeTheRepliesArriveCancelsTheOpening) {
+  app->ClientCallBack(R"({"funName":"ForceInit"})");
+  app->ClientCallBack(R"({"funName":"ClearClient"})");
+  ASSERT_TRUE(AllEnded());
+  EXPECT_THAT(journal, IsEmpty()) << "no map shown and the host told nothing";
+  EXPECT_EQ(server.requests().size(), 1u) << "no bag request after the map reply";
+  EXPECT_EQ(IntroObjects(), 0);
+  EXPECT_FALSE(UIManager::Singleton()->GetWindowActive("UIMainMapWindow"));
+}
+
+TEST_F(ClientCallBackTest, AMissingIntroOpensTheMapWithoutIt) {
+  std::filesystem::remove(resources_.Child("Prefabs/UI/UIMapAnimObject.json"));
+  ASSERT_TRUE(Deliver(R"({"funName":"ForceInit"})"));
+  EXPECT_THAT(journal, ElementsAre("UIMainMapWindow shown with true", "host:OnUnityInitComplete"));
+  EXPECT_THAT(log.texts(engine::LogType::Error),
+              testing::Contains("the map intro is not found; the map starts without it"));
+}
+
+TEST_F(ClientCallBackTest, AMapWindowThatCannotBeShownTellsTheHostInitFailed) {
+  std::filesystem::remove(resources_.Child("Prefabs/UI/UIMainMapWindow.json"));
+  ASSERT_TRUE(Deliver(R"({"funName":"ForceInit"})"));
+  EXPECT_THAT(journal, ElementsAre("host:OnUnityInitFailed"));
+  StepFrames(1, 0);
+  EXPECT_EQ(IntroObjects(), 0) << "no intro over a map that is not there";
 }
 
 TEST_F(ClientCallBackTest, AFailedMapRequestTellsTheHostInitFailed) {
