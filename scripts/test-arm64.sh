@@ -50,6 +50,9 @@ enable_binfmt() {
   if [ -e "$misc/register" ] && [ ! -e "$misc/qemu-aarch64" ]; then
     $sudo_cmd sh -c "cat /usr/lib/binfmt.d/qemu-aarch64.conf > $misc/register" 2>/dev/null || true
   fi
+  if [ -e "$misc/qemu-aarch64" ] && grep -qx disabled "$misc/qemu-aarch64"; then
+    $sudo_cmd sh -c "echo 1 > $misc/qemu-aarch64" 2>/dev/null || true
+  fi
   local probe
   probe=$(mktemp -d)
   echo 'int main(void) { return 0; }' >"$probe/probe.c"
