@@ -105,7 +105,8 @@ TEST(RunnerTest, WritesTheLastFrameAsAScreenshot) {
 
 TEST(RunnerTest, ShowsThePicturesThisBuildGeneratedUnlessToldOtherwise) {
   TempDir data;
-  // The opening screen's sky, which only the generated pictures paint.
+  // A point of the opening screen's moving sky, which only the generated pictures paint; the
+  // screen is black without them.
   auto skyAt = [&](const std::string& options) {
     const std::string shot = data.Child("shot.png");
     EXPECT_EQ(RunRunner("--headless --frames 30 --data-dir " + data.path() + " --screenshot " +
@@ -117,7 +118,7 @@ TEST(RunnerTest, ShowsThePicturesThisBuildGeneratedUnlessToldOtherwise) {
                ? picture.rgba[at] + picture.rgba[at + 1] + picture.rgba[at + 2]
                : -1;
   };
-  EXPECT_GT(skyAt(""), 600);
+  EXPECT_GT(skyAt(""), 0);
   EXPECT_EQ(skyAt("--generated-assets ''"), 0);
 }
 
