@@ -1,6 +1,8 @@
 // "ForceInit" to "OnUnityInitComplete" in the runner's scene against the sample service, beside
 // the floor: the same two requests sent one after the other over loopback by a bare HTTP client,
-// each reply parsed once. Frames are not paced, so replies are polled as soon as they arrive.
+// each reply parsed once. Frames are first not paced, so replies are polled as soon as they
+// arrive; then paced at 60 a second with the renderer drawing each frame, as the runner runs,
+// where the target is the floor plus one frame.
 // Between rounds "ClearClient" takes the module back to the state the host first opens it in.
 // Prints the medians, their ratio, and how the module's time splits into the frames that did
 // work (those that called the host) and the frames that only waited for a reply.
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,9 +32,11 @@
 #include "engine/platform/host_bridge.h"
 #include "engine/platform/log.h"
 #include "engine/platform/paths.h"
+#include "engine/render/ui_renderer.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
 #include "engine/time/clock.h"
+#include "engine/time/frame_idle.h"
 #include "engine/time/frame_loop.h"
 #include "engine/time/time.h"
 #include "net/MessageData.h"
@@ -45,6 +50,8 @@ using Stopwatch = std::chrono::steady_clock;
 
 constexpr int kWarmUpRounds = 3;
 constexpr int kRounds = 41;
+constexpr int kPacedRounds = 15;
+constexpr int kPacedFrameRate = 60;
 constexpr double kGiveUpSeconds = 10;
 constexpr const char* kInitComplete = "unity://method/OnUnityInitComplete";
 constexpr const char* kInitFailed = "unity://method/OnUnityInitFailed";
@@ -182,9 +189,28 @@ bool Recorded(const std::vector<std::string>& calls, std::size_t from, const cha
          calls.end();
 }
 
+// Set when a paced loop's time between frames saw the module report its init complete.
+std::optional<Stopwatch::time_point> initCompleteSeen;
+// The number of calls recorded before the round's ForceInit.
+std::size_t callsBeforeRound = 0;
+
+// The network manager's waiter between paced frames (the same wait and poll), which also notes
+// when the module reported its init complete, as that happens between frames.
+void ObserveInitBetweenFrames(HostSimulator& simulator) {
+  engine::FrameIdle::SetWaiter([&simulator](double seconds) {
+    engine::HttpClient& client = NetWorkManager::Singleton()->GetHttpClient();
+    client.Wait(std::chrono::milliseconds(static_cast<long>(seconds * 1000)));
+    client.Poll();
+    if (!initCompleteSeen && Recorded(simulator.calls(), callsBeforeRound, kInitComplete))
+      initCompleteSeen = Stopwatch::now();
+  });
+}
+
 ForceInitTiming TimeForceInit(RunnerSetup& setup) {
+  initCompleteSeen.reset();
   HostSimulator& simulator = setup.host().simulator();
   const std::size_t from = simulator.calls().size();
+  callsBeforeRound = from;
   ForceInitTiming timing;
   const Stopwatch::time_point start = Stopwatch::now();
   simulator.Send("ForceInit");
@@ -202,7 +228,9 @@ ForceInitTiming TimeForceInit(RunnerSetup& setup) {
       ++timing.waitingFrames;
     }
   }
-  timing.total = MillisecondsSince(start);
+  timing.total = initCompleteSeen
+                     ? std::chrono::duration<double, std::milli>(*initCompleteSeen - start).count()
+                     : MillisecondsSince(start);
   timing.mapShown = UIManager::Singleton()->GetWindowActive("UIMainMapWindow");
   return timing;
 }
@@ -240,6 +268,20 @@ struct Samples {
   }
 };
 
+void ReportPaced(const Samples& samples) {
+  const double floor = Median(samples.floor);
+  const double total = Median(samples.total);
+  const double frameMs = 1000.0 / kPacedFrameRate;
+  std::printf("\npaced at %d frames a second with the renderer, median of %d rounds\n",
+              kPacedFrameRate, kPacedRounds);
+  std::printf(
+      "ForceInit to OnUnityInitComplete: %7.2f ms; floor + one frame %.2f ms, %.2f of it "
+      "(target <= 1)\n",
+      total, floor + frameMs, total / (floor + frameMs));
+  std::printf("  frames that called the host: %zu, frames only waiting: %.0f\n",
+              samples.workFrames.size(), Median(samples.waitingFrames));
+}
+
 void Report(const Samples& samples) {
   const double floor = Median(samples.floor);
   const double total = Median(samples.total);
@@ -271,5 +313,20 @@ int main() {
     if (round >= kWarmUpRounds) samples.Add(floorMs, timing);
   }
   Report(samples);
+
+  engine::UiRenderer renderer;
+  renderer.AttachTo(setup.loop());
+  engine::Time::SetTargetFrameRate(kPacedFrameRate);
+  Samples paced;
+  for (int round = 0; round < kPacedRounds; ++round) {
+    const double floorMs = floor.Milliseconds();
+    ObserveInitBetweenFrames(setup.host().simulator());
+    const ForceInitTiming timing = TimeForceInit(setup);
+    ClearClient(setup);
+    paced.Add(floorMs, timing);
+  }
+  engine::Time::SetTargetFrameRate(-1);
+  renderer.Detach();
+  ReportPaced(paced);
   return 0;
 }

@@ -1,8 +1,11 @@
 // Appending log entries: the log manager's writer on one thread and on eight threads (rotation
-// included), beside a baseline that opens, appends and closes the file for every entry.
-// Prints each figure and the ratios to the baseline measured in the same run.
+// included), beside two baselines: one that opens, appends and closes the file for every entry,
+// and the floor of any writer, one `write` per entry to a file kept open (on one thread and on
+// eight sharing it). Prints each figure and the ratios measured in the same run.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -38,6 +41,25 @@ void BM_OpenAppendClosePerEntry(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAppendClosePerEntry);
 
+// Shared by the threads of a run; opened by its first thread, closed by it at the end.
+int keptOpen = -1;
+
+void BM_WriteToKeptOpenFile(benchmark::State& state) {
+  const std::string path = (BenchDir() / "kept-open.log").string();
+  if (state.thread_index() == 0) keptOpen = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  const std::string entry = kMessage + "\n\n";
+  for (auto _ : state) {
+    if (write(keptOpen, entry.data(), entry.size()) < 0) state.SkipWithError("write failed");
+  }
+  state.SetItemsProcessed(state.iterations());
+  if (state.thread_index() == 0) {
+    close(keptOpen);
+    fs::remove(path);
+  }
+}
+BENCHMARK(BM_WriteToKeptOpenFile);
+BENCHMARK(BM_WriteToKeptOpenFile)->Threads(8)->UseRealTime();
+
 void BM_LogManagerEntry(benchmark::State& state) {
   for (auto _ : state) engine::PlatformLog::Write(engine::LogType::Log, kMessage);
   state.SetItemsProcessed(state.iterations());
@@ -63,12 +85,24 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     double baseline = perEntry_["BM_OpenAppendClosePerEntry"];
+    double floor = perEntry_["BM_WriteToKeptOpenFile"];
+    double floorEight = perEntry_["BM_WriteToKeptOpenFile/real_time/threads:8"];
     double one = perEntry_["BM_LogManagerEntry"];
+    double eightPerThread = perEntry_["BM_LogManagerEntry/real_time/threads:8"];
     double eight = perSecond_["BM_LogManagerEntry/real_time/threads:8"];
     std::printf("\nbaseline (open-append-close): %.0f ns an entry\n", baseline);
-    std::printf("one thread:    %.0f ns an entry, %.2f of the baseline (target <= 2000 ns)\n", one,
-                one / baseline);
-    std::printf("eight threads: %.0f entries a second (target >= 100000)\n", eight);
+    std::printf(
+        "floor (write to a kept-open file): %.0f ns an entry on one thread, %.0f on each "
+        "of eight\n",
+        floor, floorEight);
+    std::printf(
+        "one thread:    %.0f ns an entry, %.2f of the baseline, %.2f of the floor (target "
+        "<= 1.3)\n",
+        one, one / baseline, one / floor);
+    std::printf(
+        "eight threads: %.0f ns an entry on each (one thread: %.0f), %.2f of the floor's "
+        "eight; %.0f entries a second\n",
+        eightPerThread, one, eightPerThread / floorEight, eight);
   }
 
  private:

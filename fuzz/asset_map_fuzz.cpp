@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <exception>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/resources/json_document.h"
 #include "engine/resources/typed_binary.h"
 #include "resources/RAssetMapData.h"
 
@@ -16,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const std::exception&) {
   }
   try {
-    RAssetMapData::FromJson(nlohmann::json::from_cbor(data, data + size));
+    RAssetMapData::FromJson(
+        engine::ReadBoundedCbor({data, size}, engine::TypedBinary::kMaxDepth, "fuzz"));
   } catch (const std::exception&) {
   }
   return 0;

@@ -1,6 +1,7 @@
 // The sample reading service, in sections:
 //   Course data      the levels, books, items and settings read from the data folder
 //   Progress         one user's state and the rules that move it
+//   Progress store   every user's state, one small file each in the state folder
 //   Replies          the JSON answers built from the data and a user's progress
 //   Form fields      URL-encoded and multipart bodies
 //   Covers           small generated PNG pictures of the books
@@ -19,12 +20,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -34,7 +38,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/platform/digest.h"
 #include "engine/platform/exceptions.h"
+#include "engine/platform/log.h"
 #include "engine/render/png_file.h"
 #include "engine/ui/texture.h"
 
@@ -289,6 +295,83 @@ struct UserProgress {
     position = std::max(position, std::min(level.task + 1, lastTask));
     wordsRead += level.Words();
   }
+};
+
+// ---- Progress store -------------------------------------------------------------------------
+
+// Users' progress kept in a folder, one JSON file per user named by the MD5 of the user id (ids
+// come from requests, so they never form a path). Nothing is held in memory, so however many
+// users appear the service stays the same size. The caller serialises access.
+class ProgressStore {
+ public:
+  // An empty folder: a private one under the system's temporary folder, removed with the store.
+  explicit ProgressStore(const std::string& folder) {
+    if (folder.empty()) {
+      std::string pattern = std::filesystem::temp_directory_path() / "sample-service-XXXXXX";
+      if (::mkdtemp(pattern.data()) == nullptr)
+        throw engine::IOException("cannot create a folder for the users' progress");
+      folder_ = pattern;
+      owned_ = true;
+    } else {
+      folder_ = folder;
+      std::filesystem::create_directories(folder_);
+    }
+  }
+  ~ProgressStore() {
+    std::error_code ignored;
+    if (owned_) std::filesystem::remove_all(folder_, ignored);
+  }
+  ProgressStore(const ProgressStore&) = delete;
+  ProgressStore& operator=(const ProgressStore&) = delete;
+
+  // A user nobody has heard of, or whose file does not read, starts afresh.
+  UserProgress Load(const std::string& userId) const {
+    std::ifstream file(PathOf(userId), std::ios::binary);
+    if (!file) return {};
+    try {
+      return FromJson(Json::parse(file));
+    } catch (const std::exception&) {
+      return {};
+    }
+  }
+
+  // Written to a side file first and moved over the old one, so a file is never half written.
+  void Save(const std::string& userId, const UserProgress& progress) const {
+    const std::filesystem::path path = PathOf(userId);
+    std::filesystem::path side = path;
+    side += ".new";
+    std::ofstream(side, std::ios::binary | std::ios::trunc) << ToJson(progress).dump();
+    std::filesystem::rename(side, path);
+  }
+
+ private:
+  std::filesystem::path PathOf(const std::string& userId) const {
+    return folder_ / (engine::HexLower(engine::Md5(userId)) + ".json");
+  }
+
+  static Json ToJson(const UserProgress& progress) {
+    Json stars = Json::object();
+    for (const auto& [task, earned] : progress.starsEarned) stars[std::to_string(task)] = earned;
+    return {{"position", progress.position},         {"current", progress.current},
+            {"courseBought", progress.courseBought}, {"mapVisited", progress.mapVisited},
+            {"wordsRead", progress.wordsRead},       {"starsEarned", stars}};
+  }
+
+  // Throws for a file that is not what ToJson wrote.
+  static UserProgress FromJson(const Json& saved) {
+    UserProgress progress;
+    progress.position = saved.at("position").get<int>();
+    progress.current = saved.at("current").get<int>();
+    progress.courseBought = saved.at("courseBought").get<bool>();
+    progress.mapVisited = saved.at("mapVisited").get<bool>();
+    progress.wordsRead = saved.at("wordsRead").get<std::int64_t>();
+    for (const auto& [task, earned] : saved.at("starsEarned").items())
+      progress.starsEarned[std::stoi(task)] = earned.get<int>();
+    return progress;
+  }
+
+  std::filesystem::path folder_;
+  bool owned_ = false;
 };
 
 // ---- Replies --------------------------------------------------------------------------------
@@ -682,8 +765,8 @@ std::optional<std::int64_t> CoverBookId(std::string_view path) {
 // the progress calls on any thread, under the same lock as the requests' reads of it.
 class ServiceRoutes {
  public:
-  ServiceRoutes(SampleCourse course, std::string token)
-      : course_(std::move(course)), token_(std::move(token)) {}
+  ServiceRoutes(SampleCourse course, std::string token, const std::string& stateDir)
+      : course_(std::move(course)), token_(std::move(token)), users_(stateDir) {}
 
   // Set once, before the first request.
   void SetBaseUrl(std::string baseUrl) { baseUrl_ = std::move(baseUrl); }
@@ -709,16 +792,19 @@ class ServiceRoutes {
 
   bool MarkLevelRead(const std::string& userId, int level) {
     std::lock_guard lock(mutex_);
-    UserProgress& user = users_[userId];
+    UserProgress user = users_.Load(userId);
     if (!user.CanRead(course_, level)) return false;
     user.Read(*course_.FindLevel(level), course_.LastTask());
+    users_.Save(userId, user);
     return true;
   }
 
   bool MarkCourseBought(const std::string& userId, const std::string& productId) {
     if (productId != course_.productId) return false;
     std::lock_guard lock(mutex_);
-    users_[userId].courseBought = true;
+    UserProgress user = users_.Load(userId);
+    user.courseBought = true;
+    users_.Save(userId, user);
     return true;
   }
 
@@ -731,9 +817,12 @@ class ServiceRoutes {
     UserProgress progress;
     {
       std::lock_guard lock(mutex_);
-      UserProgress& user = users_[userId];
-      progress = user;
-      if (path == kMapPath) user.mapVisited = true;
+      progress = users_.Load(userId);
+      if (path == kMapPath && !progress.mapVisited) {
+        UserProgress visited = progress;
+        visited.mapVisited = true;
+        users_.Save(userId, visited);
+      }
     }
     if (path == kMapPath) return Answer::Json(MapReply(course_, progress, baseUrl_));
     if (path == kAbilityPath) return Answer::Json(AbilityReply(course_, progress));
@@ -746,8 +835,8 @@ class ServiceRoutes {
   CoverPictures covers_;
 
   std::mutex mutex_;
-  // By user id; a user appears on first mention.
-  std::map<std::string, UserProgress> users_;
+  // A user appears on first mention.
+  ProgressStore users_;
 };
 
 // ---- HTTP -----------------------------------------------------------------------------------
@@ -769,8 +858,12 @@ bool IsConnectionEnd(const beast::error_code& error) {
 // as one of its operations is pending; the routes outlive every session.
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(tcp::socket socket, ServiceRoutes& routes)
-      : stream_(std::move(socket)), routes_(routes) {}
+  // `onClosed` runs when the session ends.
+  Session(tcp::socket socket, ServiceRoutes& routes, std::function<void()> onClosed)
+      : stream_(std::move(socket)), routes_(routes), onClosed_(std::move(onClosed)) {}
+  ~Session() { onClosed_(); }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
 
   void Read() {
     parser_.emplace();
@@ -832,6 +925,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   beast::tcp_stream stream_;
   ServiceRoutes& routes_;
+  std::function<void()> onClosed_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   std::optional<http::response<http::empty_body>> continue_;
@@ -845,20 +939,56 @@ class Session : public std::enable_shared_from_this<Session> {
 // The routes are declared before the io_context, so the sessions that refer to them, which die
 // with the io_context, go first.
 struct SampleService::Impl {
-  explicit Impl(SampleCourse course, std::string token)
-      : routes(std::move(course), std::move(token)) {}
+  Impl(SampleCourse course, std::string token, const SampleServiceOptions& options)
+      : routes(std::move(course), std::move(token), options.stateDir),
+        maxConnections(options.maxConnections) {}
 
+  // While the connections are at their cap, accepting waits for one of them to close.
   void Accept() {
+    if (openConnections >= maxConnections) {
+      acceptPaused = true;
+      return;
+    }
     acceptor.async_accept([this](beast::error_code error, tcp::socket socket) {
-      if (error) return;
-      std::make_shared<Session>(std::move(socket), routes)->Read();
+      if (error == asio::error::operation_aborted) return;
+      if (error) return AcceptLater(error);
+      ++openConnections;
+      std::make_shared<Session>(std::move(socket), routes, [this] { ConnectionClosed(); })->Read();
       Accept();
     });
   }
 
+  // A failed accept (out of file descriptors, say) is tried again after a pause.
+  void AcceptLater(const beast::error_code& error) {
+    engine::PlatformLog::Write(
+        engine::LogType::Warning,
+        "sample service: accepting a connection failed (" + error.message() + "), trying again");
+    backOff.expires_after(kAcceptBackOff);
+    backOff.async_wait([this](beast::error_code waitError) {
+      if (!waitError) Accept();
+    });
+  }
+
+  void ConnectionClosed() {
+    --openConnections;
+    if (acceptPaused && !stopped) {
+      acceptPaused = false;
+      Accept();
+    }
+  }
+
+  static constexpr std::chrono::milliseconds kAcceptBackOff{100};
+
   ServiceRoutes routes;
+  // Belong to the service's thread; they outlive the io_context, whose end closes sessions.
+  const std::size_t maxConnections;
+  std::size_t openConnections = 0;
+  bool acceptPaused = false;
+  // Set once the thread has ended: sessions closed from then on accept nothing.
+  bool stopped = false;
   asio::io_context io;
   tcp::acceptor acceptor{io};
+  asio::steady_timer backOff{io};
   std::uint16_t port = 0;
   std::thread thread;
 };
@@ -866,7 +996,7 @@ struct SampleService::Impl {
 SampleService::SampleService(SampleServiceOptions options) {
   SampleCourse course = LoadCourse(options.dataDir);
   std::string token = options.token.empty() ? course.token : options.token;
-  impl_ = std::make_unique<Impl>(std::move(course), std::move(token));
+  impl_ = std::make_unique<Impl>(std::move(course), std::move(token), options);
   try {
     const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), options.port);
     impl_->acceptor.open(endpoint.protocol());
@@ -885,6 +1015,7 @@ SampleService::SampleService(SampleServiceOptions options) {
 SampleService::~SampleService() {
   impl_->io.stop();
   impl_->thread.join();
+  impl_->stopped = true;
 }
 
 std::uint16_t SampleService::port() const {

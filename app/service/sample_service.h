@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,13 +12,19 @@ struct SampleServiceOptions {
   std::string token;
   // 0: the system picks a free one.
   std::uint16_t port = 0;
+  // The folder each user's progress is kept in, one small file per user; empty: a private
+  // temporary folder that goes with the service.
+  std::string stateDir;
+  // Connections open at once; a further one waits to be accepted until another closes.
+  std::size_t maxConnections = 64;
 };
 
 // A local stand-in for the reading service: an HTTP server on 127.0.0.1 that answers the map,
 // ability and bag requests from the sample data, with each user's progress (keyed by the "UUID"
-// form field) kept for as long as the object lives. Requests are served on a thread of its own
-// from construction to destruction. Progress changes only through the calls below, which are
-// safe from any thread; a request sees either all of a change or none of it.
+// form field) kept in the state folder, not in memory. An accept that fails is tried again.
+// Requests are served on a thread of its own from construction to destruction. Progress changes
+// only through the calls below, which are safe from any thread; a request sees either all of a
+// change or none of it.
 class SampleService {
  public:
   // Loads the data and starts serving. Throws engine::IOException when a data file cannot be

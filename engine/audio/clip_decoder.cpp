@@ -108,8 +108,9 @@ using SndfilePtr = std::unique_ptr<SNDFILE, SndfileClose>;
 
 // Reads every frame, refusing the clip as soon as it goes past the limits; a header that claims
 // more than the data holds is not trusted, so nothing is reserved from it.
-std::unique_ptr<AudioClip> ReadClip(SNDFILE* file, const SF_INFO& info, AudioFormat container,
-                                    std::string_view source, const ClipLimits& limits) {
+std::shared_ptr<const ClipSamples> ReadSamples(SNDFILE* file, const SF_INFO& info,
+                                               AudioFormat container, std::string_view source,
+                                               const ClipLimits& limits) {
   if (!IsMajorFormatOf(info.format, container)) Refuse(source, "container not recognised");
   if (info.channels < 1 || info.channels > limits.maxChannels) {
     Refuse(source, "clip with " + std::to_string(info.channels) + " channels");
@@ -134,7 +135,7 @@ std::unique_ptr<AudioClip> ReadClip(SNDFILE* file, const SF_INFO& info, AudioFor
                                 chunk.begin() + read * info.channels);
   }
   if (sf_error(file) != SF_ERR_NO_ERROR) Refuse(source, sf_strerror(file));
-  return std::make_unique<AudioClip>(std::move(samples));
+  return samples;
 }
 
 }  // namespace
@@ -153,13 +154,19 @@ std::optional<AudioFormat> AudioFormatFromAddress(std::string_view address) {
 
 std::unique_ptr<AudioClip> DecodeClip(std::span<const std::uint8_t> bytes, std::string_view source,
                                       AudioFormat expected, const ClipLimits& limits) {
+  return std::make_unique<AudioClip>(DecodeClipSamples(bytes, source, expected, limits));
+}
+
+std::shared_ptr<const ClipSamples> DecodeClipSamples(std::span<const std::uint8_t> bytes,
+                                                     std::string_view source, AudioFormat expected,
+                                                     const ClipLimits& limits) {
   CheckContainer(bytes, expected, source);
   MemoryStream stream{bytes};
   SF_VIRTUAL_IO io{&StreamLength, &StreamSeek, &StreamRead, &StreamWrite, &StreamTell};
   SF_INFO info{};
   SndfilePtr file(sf_open_virtual(&io, SFM_READ, &info, &stream));
   if (!file) Refuse(source, std::string("unreadable clip: ") + sf_strerror(nullptr));
-  return ReadClip(file.get(), info, *ContainerOf(bytes), source, limits);
+  return ReadSamples(file.get(), info, *ContainerOf(bytes), source, limits);
 }
 
 std::unique_ptr<AudioClip> LoadClipFile(const std::string& path, const ClipLimits& limits) {
@@ -172,7 +179,8 @@ std::unique_ptr<AudioClip> LoadClipFile(const std::string& path, const ClipLimit
   SF_INFO info{};
   SndfilePtr file(sf_open(path.c_str(), SFM_READ, &info));
   if (!file) Refuse(path, std::string("unreadable clip: ") + sf_strerror(nullptr));
-  std::unique_ptr<AudioClip> clip = ReadClip(file.get(), info, *ContainerOf(read), path, limits);
+  auto clip =
+      std::make_unique<AudioClip>(ReadSamples(file.get(), info, *ContainerOf(read), path, limits));
   clip->SetName(std::string(BareName(path)));
   return clip;
 }

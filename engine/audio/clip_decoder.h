@@ -40,6 +40,12 @@ struct ClipLimits {
 std::unique_ptr<AudioClip> DecodeClip(std::span<const std::uint8_t> bytes, std::string_view source,
                                       AudioFormat expected = AudioFormat::Any,
                                       const ClipLimits& limits = {});
+// The samples DecodeClip gives its clip, failing as it does. Safe on another thread (makes no
+// engine object), one decode at a time: libsndfile keeps the text of an open failure globally.
+std::shared_ptr<const ClipSamples> DecodeClipSamples(std::span<const std::uint8_t> bytes,
+                                                     std::string_view source,
+                                                     AudioFormat expected = AudioFormat::Any,
+                                                     const ClipLimits& limits = {});
 
 // The clip in the file, named after its bare name. Throws IOException when it cannot be read,
 // FormatException as DecodeClip.

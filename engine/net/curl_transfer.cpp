@@ -1,5 +1,6 @@
 #include "engine/net/curl_transfer.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/net/curl_global.h"
@@ -40,6 +41,8 @@ CurlTransfer::CurlTransfer(const HttpRequest& request, const std::string& proxy,
   curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
   curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlTransfer::OnBodyData);
   curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+  // Refuses an announced length over the limit before a byte of the body is read.
+  curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBodySize_));
   curl_easy_setopt(easy_, CURLOPT_PREREQFUNCTION, &CurlTransfer::OnConnected);
   curl_easy_setopt(easy_, CURLOPT_PREREQDATA, this);
   if (!request.keepAlive()) curl_easy_setopt(easy_, CURLOPT_FORBID_REUSE, 1L);
@@ -111,7 +114,12 @@ std::size_t CurlTransfer::OnBodyData(char* data, std::size_t size, std::size_t c
     transfer.bodyTooLarge_ = true;
     return 0;
   }
-  transfer.body_.append(data, bytes);
+  std::string& body = transfer.body_;
+  // Grown by doubling but never past the limit, so a body near it holds no more than that.
+  if (body.size() + bytes > body.capacity())
+    body.reserve(
+        std::min(std::max(2 * body.capacity(), body.size() + bytes), transfer.maxBodySize_));
+  body.append(data, bytes);
   return bytes;
 }
 
@@ -135,7 +143,8 @@ HttpRequestState CurlTransfer::EndState(CURLcode result) const {
 
 std::string CurlTransfer::ErrorText(CURLcode result) const {
   if (result == CURLE_OK) return {};
-  if (bodyTooLarge_) return "body larger than " + std::to_string(maxBodySize_) + " bytes";
+  if (bodyTooLarge_ || result == CURLE_FILESIZE_EXCEEDED)
+    return "body larger than " + std::to_string(maxBodySize_) + " bytes";
   std::string text = curl_easy_strerror(result);
   if (errorBuffer_[0] != '\0') text += std::string(": ") + errorBuffer_;
   return text;

@@ -59,7 +59,8 @@ class HttpRequest {
 
   static constexpr double kDefaultConnectTimeoutSeconds = 20;
   static constexpr double kDefaultTimeoutSeconds = 60;
-  static constexpr std::size_t kDefaultMaxBodySize = 128u << 20;
+  // Downloads (pictures, clips) stay far below this.
+  static constexpr std::size_t kDefaultMaxBodySize = 16u << 20;
   // Values longer than this many UTF-16 units switch the form to multipart.
   static constexpr std::size_t kMaxUrlEncodedValueLength = 256;
 
@@ -96,7 +97,8 @@ class HttpRequest {
   double connectTimeout() const { return connectTimeout_; }
   void SetTimeout(double seconds) { timeout_ = seconds; }
   double timeout() const { return timeout_; }
-  // A longer body ends the request in the Error state.
+  // A longer body ends the request in the Error state as soon as its announced length or the
+  // bytes received so far pass the limit, so no more than the limit is ever held.
   void SetMaxBodySize(std::size_t bytes) { maxBodySize_ = bytes; }
   std::size_t maxBodySize() const { return maxBodySize_; }
 

@@ -35,6 +35,25 @@ void WriteAll(int fd, std::string_view bytes, const std::string& path) {
   }
 }
 
+// Appends the bytes after the file's first `lengthBefore` bytes. A failed write (a full disk, a
+// size limit) cuts the file back to that length, so no part of the bytes stays; returns whether
+// the cut worked. Throws IOException for the failed write.
+void WriteWhole(int fd, std::string_view bytes, std::uint64_t lengthBefore, const std::string& path,
+                bool& cutBack) {
+  try {
+    WriteAll(fd, bytes, path);
+  } catch (const IOException&) {
+    cutBack = ::ftruncate(fd, static_cast<off_t>(lengthBefore)) == 0;
+    throw;
+  }
+}
+
+std::uint64_t OpenFileLength(int fd, const std::string& path) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) Fail("Could not read the length of", path, errno);
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
 }  // namespace
 
 AppendOnlyFile::~AppendOnlyFile() {
@@ -50,22 +69,37 @@ void AppendOnlyFile::Close() {
 std::uint64_t AppendOnlyFile::Append(const std::string& path, std::string_view bytes) {
   if (fd_ >= 0 && path_ == path && std::time(nullptr) != lastCheck_ && !StillLinked()) Close();
   if (fd_ < 0 || path_ != path) Open(path);
-  WriteAll(fd_, bytes, path);
-  length_ += bytes.size();
+  if (tornTail_) {
+    WriteBytes("\n", path);
+    tornTail_ = false;
+  }
+  WriteBytes(bytes, path);
   return length_;
+}
+
+void AppendOnlyFile::WriteBytes(std::string_view bytes, const std::string& path) {
+  bool cutBack = true;
+  try {
+    WriteWhole(fd_, bytes, length_, path, cutBack);
+  } catch (const IOException&) {
+    // Reopened at the next append, which then reads the length the file really has.
+    Close();
+    tornTail_ = !cutBack;
+    throw;
+  }
+  length_ += bytes.size();
 }
 
 void AppendOnlyFile::Open(const std::string& path) {
   Close();
   fd_ = OpenForAppend(path);
   path_ = path;
-  struct stat info {};
-  if (::fstat(fd_, &info) != 0) {
-    int error = errno;
+  try {
+    length_ = OpenFileLength(fd_, path);
+  } catch (const IOException&) {
     Close();
-    Fail("Could not read the length of", path, error);
+    throw;
   }
-  length_ = static_cast<std::uint64_t>(info.st_size);
   lastCheck_ = std::time(nullptr);
 }
 
@@ -78,7 +112,8 @@ bool AppendOnlyFile::StillLinked() {
 void AppendToFile(const std::string& path, std::string_view bytes) {
   int fd = OpenForAppend(path);
   try {
-    WriteAll(fd, bytes, path);
+    bool cutBack = true;
+    WriteWhole(fd, bytes, OpenFileLength(fd, path), path, cutBack);
   } catch (...) {
     ::close(fd);
     throw;

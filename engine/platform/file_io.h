@@ -10,6 +10,8 @@ namespace engine {
 // A file that is only ever appended to, kept open between appends, its length counted rather
 // than asked for. The caller serialises use and closes it before moving the file; only it writes
 // to the file. A file deleted behind its back is noticed within a second and created afresh.
+// An append is whole or absent: a failed one leaves the file as it was before, and should even
+// cutting it back fail, the next append starts on a new line.
 class AppendOnlyFile {
  public:
   AppendOnlyFile() = default;
@@ -18,21 +20,24 @@ class AppendOnlyFile {
   AppendOnlyFile& operator=(const AppendOnlyFile&) = delete;
 
   // Appends the bytes to the file at `path` (creating it) and returns the file's length after
-  // the append. Throws IOException.
+  // the append. Throws IOException, leaving none of the bytes in the file.
   std::uint64_t Append(const std::string& path, std::string_view bytes);
   void Close();
 
  private:
   void Open(const std::string& path);
   bool StillLinked();
+  void WriteBytes(std::string_view bytes, const std::string& path);
 
   int fd_ = -1;
   std::string path_;
   std::uint64_t length_ = 0;
   std::time_t lastCheck_ = 0;
+  bool tornTail_ = false;  // a failed append could not be cut back
 };
 
-// Appends to a file, opening and closing it for this one append. Throws IOException.
+// Appends to a file, opening and closing it for this one append. Throws IOException, cutting
+// the file back to its length before.
 void AppendToFile(const std::string& path, std::string_view bytes);
 
 // Moves a file; fails when the destination exists. Throws IOException.

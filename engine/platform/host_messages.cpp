@@ -47,6 +47,11 @@ void HostMessages::SetReceiver(Receiver receiver) {
 
 void HostMessages::DeliverPending() {
   Queue& queue = TheQueue();
+  // Most frames have no message: they make no batch (a deque allocates as it is made).
+  {
+    std::lock_guard lock(queue.mutex);
+    if (queue.pending.empty()) return;
+  }
   std::deque<std::string> batch;
   Receiver receiver;
   {

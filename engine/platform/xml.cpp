@@ -5,6 +5,31 @@
 #include "engine/platform/exceptions.h"
 
 namespace engine {
+namespace {
+
+// The first element nested deeper than `maxDepth` (the root is at depth 1), walked without
+// recursion; an empty node when there is none.
+pugi::xml_node FirstTooDeep(pugi::xml_node root, std::size_t maxDepth) {
+  std::size_t depth = 1;
+  pugi::xml_node node = root;
+  while (node) {
+    if (depth > maxDepth && node.type() == pugi::node_element) return node;
+    if (pugi::xml_node child = node.first_child()) {
+      node = child;
+      ++depth;
+      continue;
+    }
+    while (node != root && !node.next_sibling()) {
+      node = node.parent();
+      --depth;
+    }
+    if (node == root) break;
+    node = node.next_sibling();
+  }
+  return {};
+}
+
+}  // namespace
 
 std::string XmlElement::Name() const {
   return pugi::xml_node(node_).name();
@@ -45,6 +70,10 @@ XmlDocument XmlDocument::Parse(std::string_view text) {
     if (node.type() == pugi::node_element)
       throw FormatException("malformed XML: more than one root element at offset " +
                             std::to_string(node.offset_debug()));
+  if (const pugi::xml_node deep = FirstTooDeep(document->document_element(), kMaxDepth))
+    throw FormatException("malformed XML: elements nested deeper than " +
+                          std::to_string(kMaxDepth) + " levels at offset " +
+                          std::to_string(deep.offset_debug()));
   return XmlDocument(std::move(document));
 }
 

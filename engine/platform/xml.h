@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,9 +42,13 @@ class XmlElement {
 // references; no external resource is ever read.
 class XmlDocument {
  public:
+  // Element nesting a document may have: far above any table, low enough that a reader walking
+  // the elements recursively stays within the stack.
+  static constexpr std::size_t kMaxDepth = 256;
+
   // The empty text gives a document without a root. Any other text must be well-formed with a
-  // single root element, else FormatException naming the problem and its byte offset. Text
-  // outside the root is ignored.
+  // single root element nested at most kMaxDepth deep, else FormatException naming the problem
+  // and its byte offset. Text outside the root is ignored.
   static XmlDocument Parse(std::string_view text);
 
   // nullopt for a document without a root.

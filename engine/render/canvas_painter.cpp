@@ -74,18 +74,18 @@ void CanvasPainter::CollectPasses(const Graphic& graphic, const RectTransform& r
   if (itself.groupAlpha <= 0) return;
   itself.silhouette = SilhouetteOf(graphic);
   Vector3 scale = rect.lossyScale();
-  for (const Outline* outline : graphic.gameObject().GetComponents<Outline>()) {
-    if (!outline->isActiveAndEnabled()) continue;
-    int dx = Round(outline->effectDistance().x * scale.x);
-    int dy = Round(-outline->effectDistance().y * scale.y);
+  graphic.gameObject().ForEachComponent<Outline>([&](const Outline& outline) {
+    if (!outline.isActiveAndEnabled()) return;
+    int dx = Round(outline.effectDistance().x * scale.x);
+    int dy = Round(-outline.effectDistance().y * scale.y);
     for (auto [signX, signY] : kOutlineDirections) {
       Pass copy = itself;
       copy.dx = signX * dx;
       copy.dy = signY * dy;
-      copy.outline = outline;
+      copy.outline = &outline;
       passes_.push_back(copy);
     }
-  }
+  });
   passes_.push_back(itself);
 }
 
@@ -93,7 +93,7 @@ void CanvasPainter::CollectPasses(const Graphic& graphic, const RectTransform& r
 
 void CanvasPainter::Paint(const Canvas& canvas) {
   RectTransform::SettleLayout(canvas.transform());
-  PaintObject(canvas.gameObject(), {0, 0, surface_.width(), surface_.height()});
+  PaintObject(canvas.gameObject(), {0, 0, list_.width(), list_.height()});
 }
 
 void CanvasPainter::PaintObject(const GameObject& object, PixelRect clip) {
@@ -105,7 +105,7 @@ void CanvasPainter::PaintObject(const GameObject& object, PixelRect clip) {
   if (clip.empty()) return;
   const auto* graphic = object.GetComponent<Graphic>();
   if (rect && graphic && graphic->isActiveAndEnabled()) {
-    surface_.SetClip(clip);
+    list_.SetClip(clip);
     PaintGraphic(*graphic, *rect);
   }
   const Transform& transform = object.transform();
@@ -133,7 +133,7 @@ PixelRect CanvasPainter::PixelsOf(const RectTransform& rect) const {
   auto [minX, maxX] = std::minmax({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
   auto [minY, maxY] = std::minmax({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
   // The surface's rows run down from the top; world y runs up from the bottom.
-  float height = static_cast<float>(surface_.height());
+  float height = static_cast<float>(list_.height());
   return PixelRect::Edges(Round(minX), Round(height - maxY), Round(maxX), Round(height - minY));
 }
 
@@ -198,8 +198,8 @@ PixelRect SourceOf(const Sprite& sprite) {
 
 // Nine pieces: the corners unstretched, the edges stretched along themselves, the centre both
 // ways. Borders are in sprite pixels, one per UI unit.
-void PaintSliced(RenderSurface& surface, const Sprite& sprite, Vector3 scale,
-                 const PixelRect& target, PictureStyle style, Color32 color) {
+void PaintSliced(DrawList& list, const Sprite& sprite, Vector3 scale, const PixelRect& target,
+                 PictureStyle style, Color32 color) {
   const Rect& region = sprite.rect();
   const SpriteBorder& border = sprite.border();
   std::array<int, 4> sourceX{Round(region.xMin()), Round(region.xMin() + border.left),
@@ -218,7 +218,7 @@ void PaintSliced(RenderSurface& surface, const Sprite& sprite, Vector3 scale,
                              target.bottom()};
   for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < 3; ++column) {
-      surface.DrawPicture(
+      list.DrawPicture(
           sprite.pixels(), style,
           PixelRect::Edges(sourceX[column], sourceY[row], sourceX[column + 1], sourceY[row + 1]),
           PixelRect::Edges(targetX[column], targetY[row], targetX[column + 1], targetY[row + 1]),
@@ -229,8 +229,8 @@ void PaintSliced(RenderSurface& surface, const Sprite& sprite, Vector3 scale,
 
 // The same on a turned rectangle: the nine pieces laid out in its own space, borders in its
 // units, one per sprite pixel.
-void PaintTurnedSliced(RenderSurface& surface, const Sprite& sprite, const RectTransform& rect,
-                       int dx, int dy, PictureStyle style, Color32 color) {
+void PaintTurnedSliced(DrawList& list, const Sprite& sprite, const RectTransform& rect, int dx,
+                       int dy, PictureStyle style, Color32 color) {
   const Rect& region = sprite.rect();
   const SpriteBorder& border = sprite.border();
   std::array<int, 4> sourceX{Round(region.xMin()), Round(region.xMin() + border.left),
@@ -249,10 +249,10 @@ void PaintTurnedSliced(RenderSurface& surface, const Sprite& sprite, const RectT
   // Top to bottom, as the picture's rows.
   std::array<float, 4> edgesY{local.yMax(), local.yMax() - top, local.yMin() + bottom,
                               local.yMin()};
-  auto surfaceHeight = static_cast<float>(surface.height());
+  auto surfaceHeight = static_cast<float>(list.height());
   for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < 3; ++column) {
-      surface.DrawPictureQuad(
+      list.DrawPictureQuad(
           sprite.pixels(), style,
           PixelRect::Edges(sourceX[column], sourceY[row], sourceX[column + 1], sourceY[row + 1]),
           QuadOf(rect, edgesX[column], edgesY[row], edgesX[column + 1], edgesY[row + 1],
@@ -279,11 +279,11 @@ void CanvasPainter::PaintImage(const Image& image, const RectTransform& rect, Pa
     PixelRect moved = target.Offset(pass.dx, pass.dy);
     Color32 color = pass.ColorFor(vertex);
     if (plain) {
-      surface_.Fill(moved, color);
+      list_.Fill(moved, color);
     } else if (sliced) {
-      PaintSliced(surface_, *sprite, rect.lossyScale(), moved, pass.style(), color);
+      PaintSliced(list_, *sprite, rect.lossyScale(), moved, pass.style(), color);
     } else {
-      surface_.DrawPicture(sprite->pixels(), pass.style(), SourceOf(*sprite), moved, color);
+      list_.DrawPicture(sprite->pixels(), pass.style(), SourceOf(*sprite), moved, color);
     }
   }
 }
@@ -293,16 +293,16 @@ void CanvasPainter::PaintTurnedImage(const Image& image, const RectTransform& re
   const Sprite* sprite = image.sprite().get();
   bool plain = !sprite || !sprite->pixels();
   bool sliced = !plain && image.type() == Image::Type::Sliced && HasBorder(sprite->border());
-  auto surfaceHeight = static_cast<float>(surface_.height());
+  auto surfaceHeight = static_cast<float>(list_.height());
   for (const Pass& pass : passes) {
     Color32 color = pass.ColorFor(vertex);
     if (plain) {
-      surface_.FillQuad(QuadOf(rect, surfaceHeight, pass.dx, pass.dy), color);
+      list_.FillQuad(QuadOf(rect, surfaceHeight, pass.dx, pass.dy), color);
     } else if (sliced) {
-      PaintTurnedSliced(surface_, *sprite, rect, pass.dx, pass.dy, pass.style(), color);
+      PaintTurnedSliced(list_, *sprite, rect, pass.dx, pass.dy, pass.style(), color);
     } else {
-      surface_.DrawPictureQuad(sprite->pixels(), pass.style(), SourceOf(*sprite),
-                               QuadOf(rect, surfaceHeight, pass.dx, pass.dy), color);
+      list_.DrawPictureQuad(sprite->pixels(), pass.style(), SourceOf(*sprite),
+                            QuadOf(rect, surfaceHeight, pass.dx, pass.dy), color);
     }
   }
 }
@@ -314,13 +314,13 @@ void CanvasPainter::PaintRawImage(const RawImage& image, const RectTransform& re
   Color vertex = image.color() * image.tint();
   const Texture* texture = image.texture().get();
   const bool upright = IsUpright(rect);
-  auto surfaceHeight = static_cast<float>(surface_.height());
+  auto surfaceHeight = static_cast<float>(list_.height());
   if (!texture || !texture->pixels()) {
     for (const Pass& pass : passes) {
       if (upright) {
-        surface_.Fill(target.Offset(pass.dx, pass.dy), pass.ColorFor(vertex));
+        list_.Fill(target.Offset(pass.dx, pass.dy), pass.ColorFor(vertex));
       } else {
-        surface_.FillQuad(QuadOf(rect, surfaceHeight, pass.dx, pass.dy), pass.ColorFor(vertex));
+        list_.FillQuad(QuadOf(rect, surfaceHeight, pass.dx, pass.dy), pass.ColorFor(vertex));
       }
     }
     return;
@@ -333,12 +333,11 @@ void CanvasPainter::PaintRawImage(const RawImage& image, const RectTransform& re
                                       Round(uv.xMax() * width), Round((1 - uv.yMin()) * height));
   for (const Pass& pass : passes) {
     if (upright) {
-      surface_.DrawPicture(texture->pixels(), pass.style(), source, target.Offset(pass.dx, pass.dy),
-                           pass.ColorFor(vertex));
+      list_.DrawPicture(texture->pixels(), pass.style(), source, target.Offset(pass.dx, pass.dy),
+                        pass.ColorFor(vertex));
     } else {
-      surface_.DrawPictureQuad(texture->pixels(), pass.style(), source,
-                               QuadOf(rect, surfaceHeight, pass.dx, pass.dy),
-                               pass.ColorFor(vertex));
+      list_.DrawPictureQuad(texture->pixels(), pass.style(), source,
+                            QuadOf(rect, surfaceHeight, pass.dx, pass.dy), pass.ColorFor(vertex));
     }
   }
 }
@@ -367,9 +366,9 @@ void CanvasPainter::PaintText(const Text& text, const RectTransform& rect, Passe
   GlyphCache::Face* face = glyphs_.FaceOf(key);
   if (!face) return;
   auto boxHeight = static_cast<float>(face->boxHeight());
-  TextLayout layout = text.Layout();
+  const TextLayout& layout = text.Layout();
   Color tint = text.tint();
-  float surfaceHeight = static_cast<float>(surface_.height());
+  float surfaceHeight = static_cast<float>(list_.height());
   for (const Pass& pass : passes) {
     for (const TextLine& line : layout.lines) {
       Vector3 lineStart = rect.TransformPoint({line.left, line.top, 0});
@@ -381,8 +380,8 @@ void CanvasPainter::PaintText(const Text& text, const RectTransform& rect, Passe
         if (!glyph) continue;
         int pen = Round(lineStart.x + placed.x * scale.x);
         PixelRect target{pen + glyph->left, boxTop, glyph->width, glyph->height};
-        surface_.DrawTexture(glyph->texture, target.Offset(pass.dx, pass.dy),
-                             pass.ColorFor(placed.color * tint));
+        list_.DrawTexture(glyph->texture, target.Offset(pass.dx, pass.dy),
+                          pass.ColorFor(placed.color * tint));
       }
     }
   }

@@ -3,8 +3,8 @@
 #include <span>
 #include <vector>
 
+#include "engine/render/draw_list.h"
 #include "engine/render/pixel_rect.h"
-#include "engine/render/render_surface.h"
 #include "engine/render/skeleton_painter.h"
 
 namespace engine {
@@ -21,12 +21,12 @@ class RectTransform;
 class SkeletonView;
 class Text;
 
-// Draws one root canvas onto a surface (see UiRenderer for what is drawn and how).
+// Records the draws of one root canvas (see UiRenderer for what is drawn and how).
 class CanvasPainter {
  public:
   // Both must outlive the painter.
-  CanvasPainter(RenderSurface& surface, GlyphCache& glyphs)
-      : surface_(surface), glyphs_(glyphs), skeletons_(surface) {}
+  CanvasPainter(DrawList& list, GlyphCache& glyphs)
+      : list_(list), glyphs_(glyphs), skeletons_(list) {}
 
   void Paint(const Canvas& canvas);
 
@@ -64,7 +64,7 @@ class CanvasPainter {
   // The pixels whose centres lie in the rectangle's bounds on the surface.
   PixelRect PixelsOf(const RectTransform& rect) const;
 
-  RenderSurface& surface_;
+  DrawList& list_;
   GlyphCache& glyphs_;
   SkeletonPainter skeletons_;
   // Those of the graphic being painted; kept to reuse its storage.

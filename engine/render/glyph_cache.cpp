@@ -51,20 +51,21 @@ GlyphCache::~GlyphCache() {
 }
 
 GlyphCache::Face* GlyphCache::FaceOf(const FontKey& key) {
-  auto [it, inserted] = faces_.try_emplace(key);
-  if (!inserted) return it->second.get();
-  TTF_Font* font = TTF_OpenFontIndex(key.path.c_str(), key.pixelSize, key.faceIndex);
+  if (auto found = faces_.find(key); found != faces_.end()) return found->second.get();
+  auto& face = faces_[KeptFontKey{std::string(key.path), key.faceIndex, key.pixelSize}];
+  const std::string path(key.path);
+  TTF_Font* font = TTF_OpenFontIndex(path.c_str(), key.pixelSize, key.faceIndex);
   if (!font) {
-    if (reportedFiles_.emplace(key.path, key.faceIndex).second) {
-      PlatformLog::Write(LogType::Warning, "texts in the font " + key.path + " (face " +
+    if (reportedFiles_.emplace(path, key.faceIndex).second) {
+      PlatformLog::Write(LogType::Warning, "texts in the font " + path + " (face " +
                                                std::to_string(key.faceIndex) +
                                                ") are not drawn: " + TTF_GetError());
     }
     return nullptr;
   }
   TTF_SetFontHinting(font, TTF_HINTING_NONE);
-  it->second = std::make_unique<Face>(font, renderer_);
-  return it->second.get();
+  face = std::make_unique<Face>(font, renderer_);
+  return face.get();
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
 struct SDL_Renderer;
@@ -13,13 +14,35 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
 
-// A face of a font file at a pixel size.
+// A face of a font file at a pixel size. Looking one up copies nothing; the cache keeps its own
+// copy of a new key's path.
 struct FontKey {
-  std::string path;
+  std::string_view path;
   int faceIndex = 0;
   int pixelSize = 0;
 
   auto operator<=>(const FontKey&) const = default;
+};
+
+// The cache's own copy of a key.
+struct KeptFontKey {
+  std::string path;
+  int faceIndex = 0;
+  int pixelSize = 0;
+
+  FontKey view() const { return {path, faceIndex, pixelSize}; }
+};
+
+// Orders kept keys and looked-up keys alike.
+struct FontKeyOrder {
+  using is_transparent = void;
+
+  static FontKey ViewOf(const FontKey& key) { return key; }
+  static FontKey ViewOf(const KeptFontKey& key) { return key.view(); }
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    return ViewOf(a) < ViewOf(b);
+  }
 };
 
 // A character drawn white on transparent, its coverage in alpha, in a box as high as its face's
@@ -71,7 +94,7 @@ class GlyphCache {
  private:
   SDL_Renderer* renderer_;
   // Null for keys whose face could not be opened.
-  std::map<FontKey, std::unique_ptr<Face>> faces_;
+  std::map<KeptFontKey, std::unique_ptr<Face>, FontKeyOrder> faces_;
   std::set<std::pair<std::string, int>> reportedFiles_;
 };
 

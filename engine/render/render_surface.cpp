@@ -41,8 +41,12 @@ std::vector<std::uint8_t> WhiteWithAlphaOf(const PixelData& picture) {
 
 }  // namespace
 
+std::uint32_t RenderSurface::PixelFormat() {
+  return SDL_PIXELFORMAT_ARGB8888;
+}
+
 RenderSurface::RenderSurface(int width, int height) : width_(width), height_(height) {
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, PixelFormat());
   if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
   if (!renderer_) {
     std::string error = SDL_GetError();
@@ -65,6 +69,15 @@ void RenderSurface::Clear(Color32 color) {
   SDL_RenderClear(renderer_);
 }
 
+void RenderSurface::ClearArea(const PixelRect& area, Color32 color) {
+  if (area.empty()) return;
+  SDL_Rect rect = ToSdl(area);
+  SDL_RenderSetClipRect(renderer_, &rect);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+  SDL_RenderFillRect(renderer_, &rect);
+}
+
 void RenderSurface::SetClip(const PixelRect& clip) {
   // SDL reads an empty clip as "no clipping", so callers skip what an empty clip hides.
   SDL_Rect rect = ToSdl(clip);
@@ -74,6 +87,7 @@ void RenderSurface::SetClip(const PixelRect& clip) {
 void RenderSurface::Fill(const PixelRect& target, Color32 color) {
   if (target.empty() || color.a == 0) return;
   SDL_Rect rect = ToSdl(target);
+  SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
   SDL_RenderFillRect(renderer_, &rect);
 }
@@ -111,6 +125,7 @@ void RenderSurface::DrawPictureQuad(const std::shared_ptr<const PixelData>& pict
 
 void RenderSurface::FillQuad(const SurfaceQuad& target, Color32 color) {
   if (color.a == 0) return;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   DrawQuad(renderer_, nullptr, target, {}, color);
 }
 
@@ -157,19 +172,21 @@ void RenderSurface::CaptureInto(PixelData& captured) {
   captured.width = width_;
   captured.height = height_;
   captured.rgba.resize(std::size_t(width_) * height_ * 4);
-  const auto* rows = static_cast<const std::uint8_t*>(surface_->pixels);
-  std::size_t rowBytes = std::size_t(width_) * 4;
-  for (int y = 0; y < height_; ++y) {
-    std::memcpy(&captured.rgba[y * rowBytes], rows + std::size_t(y) * surface_->pitch, rowBytes);
-  }
+  SDL_ConvertPixels(width_, height_, PixelFormat(), surface_->pixels, surface_->pitch,
+                    SDL_PIXELFORMAT_RGBA32, captured.rgba.data(), width_ * 4);
 }
 
 Color32 RenderSurface::PixelAt(int x, int y) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
   Flush();
-  const auto* pixel =
-      static_cast<const std::uint8_t*>(surface_->pixels) + std::size_t(y) * surface_->pitch + x * 4;
-  return {pixel[0], pixel[1], pixel[2], pixel[3]};
+  std::uint32_t pixel = 0;
+  std::memcpy(&pixel,
+              static_cast<const std::uint8_t*>(surface_->pixels) +
+                  std::size_t(y) * surface_->pitch + std::size_t(x) * 4,
+              sizeof pixel);
+  Color32 color;
+  SDL_GetRGBA(pixel, surface_->format, &color.r, &color.g, &color.b, &color.a);
+  return color;
 }
 
 SDL_Texture* RenderSurface::TextureOf(const std::shared_ptr<const PixelData>& picture,

@@ -30,9 +30,9 @@ enum class PictureStyle {
   Silhouette,
 };
 
-// An RGBA surface of a fixed size, drawn on with SDL's software renderer (no window, no video
-// driver), and the textures made for it from pictures. Draws blend over what is there; they are
-// queued, and reading the pixels runs the queue first. Main thread only.
+// A 32-bit surface of a fixed size (read back as RGBA), drawn on with SDL's software renderer (no
+// window, no video driver), and the textures made for it from pictures. Draws blend over what is
+// there; they are queued, and reading the pixels runs the queue first. Main thread only.
 class RenderSurface {
  public:
   // Throws InvalidOperationException when SDL cannot make the surface or its renderer.
@@ -41,6 +41,9 @@ class RenderSurface {
   RenderSurface(const RenderSurface&) = delete;
   RenderSurface& operator=(const RenderSurface&) = delete;
 
+  // The SDL pixel format of every surface: the one SDL's software renderer draws on fastest.
+  static std::uint32_t PixelFormat();
+
   int width() const { return width_; }
   int height() const { return height_; }
   // For textures made elsewhere for this surface; they must die before it.
@@ -48,8 +51,11 @@ class RenderSurface {
 
   // Every pixel, clip or not.
   void Clear(Color32 color);
+  // Every pixel of `area`, replaced rather than blended.
+  void ClearArea(const PixelRect& area, Color32 color);
   // Later draws land only inside `clip`, which is not empty.
   void SetClip(const PixelRect& clip);
+  // An opaque colour replaces what is there, which is the same as blending it and faster.
   void Fill(const PixelRect& target, Color32 color);
   // The region `source` of the picture (in its pixels, rows from the top) stretched over `target`.
   void DrawPicture(const std::shared_ptr<const PixelData>& picture, PictureStyle style,

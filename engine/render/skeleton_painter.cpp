@@ -39,7 +39,7 @@ void SkeletonPainter::Paint(const SkeletonView& view, const RectTransform& rect,
   if (!view.PoseInto(pose_)) return;
   const Skeleton& skeleton = *view.skeleton();
   pose_.WorldTransformsInto(bones_);
-  const auto surfaceHeight = static_cast<float>(surface_.height());
+  const auto surfaceHeight = static_cast<float>(list_.height());
   for (std::size_t i = 0; i < skeleton.slots().size(); ++i) {
     const int shown = pose_.attachments()[i];
     if (shown < 0) continue;
@@ -48,13 +48,13 @@ void SkeletonPainter::Paint(const SkeletonView& view, const RectTransform& rect,
         QuadOf(attachment, bones_[skeleton.slots()[i].bone], rect, surfaceHeight, offset);
     const Sprite* sprite = attachment.sprite.get();
     if (!sprite || !sprite->pixels()) {
-      surface_.FillQuad(quad, color);
+      list_.FillQuad(quad, color);
       continue;
     }
     const Rect& region = sprite->rect();
     PixelRect source = PixelRect::Edges(Round(region.xMin()), Round(region.yMin()),
                                         Round(region.xMax()), Round(region.yMax()));
-    surface_.DrawPictureQuad(sprite->pixels(), style, source, quad, color);
+    list_.DrawPictureQuad(sprite->pixels(), style, source, quad, color);
   }
 }
 

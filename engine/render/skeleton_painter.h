@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/render/render_surface.h"
+#include "engine/render/draw_list.h"
 #include "engine/scene/math.h"
 #include "engine/widgets/skeleton.h"
 
@@ -16,8 +16,8 @@ class SkeletonView;
 // pivot with the rectangle's own placement, turn and scale applied.
 class SkeletonPainter {
  public:
-  // The surface must outlive the painter.
-  explicit SkeletonPainter(RenderSurface& surface) : surface_(surface) {}
+  // The list must outlive the painter.
+  explicit SkeletonPainter(DrawList& list) : list_(list) {}
 
   // `color` tints every attachment; `offset` (surface pixels) shifts the whole drawing. Nothing
   // without a skeleton.
@@ -25,7 +25,7 @@ class SkeletonPainter {
              Vector2 offset);
 
  private:
-  RenderSurface& surface_;
+  DrawList& list_;
   // Those of the view being painted; kept to reuse their storage.
   SkeletonPose pose_;
   std::vector<Affine2> bones_;

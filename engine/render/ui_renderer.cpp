@@ -2,6 +2,8 @@
 
 #include "engine/gui/gui_overlay.h"
 #include "engine/render/canvas_painter.h"
+#include "engine/render/dirty_region.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/glyph_cache.h"
 #include "engine/render/gui_painter.h"
 #include "engine/render/png_file.h"
@@ -13,11 +15,19 @@ namespace engine {
 
 struct UiRenderer::State {
   Color32 clearColor{0, 0, 0, 255};
-  // The glyph textures belong to the surface's renderer, and the painter draws with both: all
-  // three are made together, and dropped in reverse order.
+  // The glyph textures belong to the surface's renderer, the lists name them, and the painter
+  // records into the current list: all are made together, and dropped in reverse order.
   std::unique_ptr<RenderSurface> surface;
   std::unique_ptr<GlyphCache> glyphs;
+  // This frame's draws and the last frame's, which are on the surface.
+  std::unique_ptr<DrawList> drawn;
+  std::unique_ptr<DrawList> drawing;
   std::unique_ptr<CanvasPainter> painter;
+  DirtyRegion dirty;
+  std::vector<Canvas*> canvases;
+  // What is on the surface is not what `drawn` says (a new surface or clear colour), or a GUI
+  // pass drew over it.
+  bool repaintAll = true;
   FrameLoop* loop = nullptr;
   HookId hook;
 
@@ -26,10 +36,31 @@ struct UiRenderer::State {
     auto newSurface = std::make_unique<RenderSurface>(width, height);
     auto newGlyphs = std::make_unique<GlyphCache>(newSurface->renderer());
     painter.reset();
+    drawing.reset();
+    drawn.reset();
     glyphs = std::move(newGlyphs);
     surface = std::move(newSurface);
-    painter = std::make_unique<CanvasPainter>(*surface, *glyphs);
+    drawn = std::make_unique<DrawList>(width, height);
+    drawing = std::make_unique<DrawList>(width, height);
+    painter = std::make_unique<CanvasPainter>(*drawing, *glyphs);
     surface->Clear(clearColor);
+    repaintAll = true;
+  }
+
+  void RepaintAll() {
+    surface->Clear(clearColor);
+    const PixelRect whole{0, 0, surface->width(), surface->height()};
+    for (const DrawCommand& command : drawing->commands()) RunCommand(*surface, command, whole);
+  }
+
+  // Only where this frame's draws differ from the last frame's.
+  void RepaintChanges() {
+    FindChanges(drawn->commands(), drawing->commands(), dirty);
+    CoverStretchedPictures(drawing->commands(), dirty);
+    for (const PixelRect& area : dirty.rects()) {
+      surface->ClearArea(area, clearColor);
+      for (const DrawCommand& command : drawing->commands()) RunCommand(*surface, command, area);
+    }
   }
 };
 
@@ -42,7 +73,10 @@ UiRenderer::~UiRenderer() {
 }
 
 void UiRenderer::SetClearColor(Color color) {
-  state_->clearColor = Color32(color);
+  const Color32 clearColor(color);
+  if (clearColor == state_->clearColor) return;
+  state_->clearColor = clearColor;
+  state_->repaintAll = true;
 }
 
 void UiRenderer::Render() {
@@ -50,11 +84,22 @@ void UiRenderer::Render() {
       state_->surface->height() != Screen::height()) {
     state_->MakeSurface(Screen::width(), Screen::height());
   }
-  RenderSurface& surface = *state_->surface;
-  surface.ForgetReleasedPictures();
-  surface.Clear(state_->clearColor);
-  for (const Canvas* canvas : Canvas::RootCanvases()) state_->painter->Paint(*canvas);
-  if (const GuiOverlay* gui = LastGuiOverlay()) PaintGuiOverlay(surface, *gui);
+  State& state = *state_;
+  state.surface->ForgetReleasedPictures();
+  state.drawing->Clear();
+  Canvas::RootCanvasesInto(state.canvases);
+  for (const Canvas* canvas : state.canvases) state.painter->Paint(*canvas);
+  if (state.repaintAll) {
+    state.RepaintAll();
+  } else {
+    state.RepaintChanges();
+  }
+  // The GUI pass is drawn straight onto the surface, so the next frame repaints it all.
+  const GuiOverlay* gui = LastGuiOverlay();
+  if (gui) PaintGuiOverlay(*state.surface, *gui);
+  state.repaintAll = gui != nullptr;
+  // Swapping the contents keeps both lists' storage for the frames to come.
+  std::swap(*state.drawn, *state.drawing);
 }
 
 int UiRenderer::width() const {

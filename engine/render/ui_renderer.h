@@ -10,7 +10,7 @@
 
 namespace engine {
 
-// Draws the UI onto a headless RGBA surface of the screen's size: the root canvases back to
+// Draws the UI onto a headless surface of the screen's size: the root canvases back to
 // front, each one's active objects depth first in sibling order. Images (simple and sliced
 // sprites, or plain rectangles), raw images and texts are drawn with their outlines beneath
 // them, clipped by the rectangle masks on and above them and faded by their canvas groups. A
@@ -33,8 +33,11 @@ class UiRenderer {
   // What shows where nothing is drawn; opaque black unless set.
   void SetClearColor(Color color);
 
-  // Clears the surface, made anew first when the screen's size changed, and draws the UI, then
-  // the last GUI pass (engine/gui) over it.
+  // Draws the UI, then the last GUI pass (engine/gui) over it, on the surface (made anew first
+  // when the screen's size changed). The UI's draws are recorded first and compared with the
+  // last frame's: only the areas where they differ are cleared and drawn again, nothing when
+  // nothing changed, so the pixels are always those of a full repaint. A new surface or clear
+  // colour, and every frame with a GUI pass and the one after, repaint everything.
   void Render();
 
   int width() const;

@@ -260,6 +260,15 @@ PixelData ResizeBilinear(const PixelData& picture, int width, int height) {
   return resized;
 }
 
+void PreparePictureDecoding() {
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+}
+
+void EndPictureDecodingOnThisThread() {
+  // SDL keeps each thread's error text until told, even for threads it did not start.
+  SDL_TLSCleanup();
+}
+
 SpriteBorder ParseSpriteBorder(std::string_view text, int width, int height,
                                std::string_view source) {
   std::optional<std::array<float, 4>> numbers = FourNumbers(text);

@@ -42,9 +42,17 @@ PictureHeader ReadPictureHeader(std::span<const std::uint8_t> bytes, std::string
 
 // The picture as RGBA8. Throws FormatException, naming `source` and what was wrong, for bytes
 // over the size limit, a header as above, a declared size over the limits, a JPEG without its
-// end-of-image marker (a cut download), or pixel data the loader rejects. Main thread only.
+// end-of-image marker (a cut download), or pixel data the loader rejects. Safe on any thread
+// once PreparePictureDecoding ran.
 PixelData DecodePicture(std::span<const std::uint8_t> bytes, std::string_view source,
                         const PictureLimits& limits = {});
+
+// Sets up the picture loaders, which are not safe to set up from two threads at once. Call on
+// the main thread before decoding on another; calling it again does nothing.
+void PreparePictureDecoding();
+// Frees what the picture loaders kept for the calling thread; a thread that decoded calls it
+// before it ends.
+void EndPictureDecodingOnThisThread();
 
 // ---- resizing -----------------------------------------------------------------------------------
 

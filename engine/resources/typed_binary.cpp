@@ -5,6 +5,7 @@
 
 #include "engine/platform/digest.h"
 #include "engine/platform/exceptions.h"
+#include "engine/resources/json_document.h"
 
 namespace engine {
 namespace {
@@ -55,9 +56,14 @@ TypedObject TypedBinary::Decode(std::span<const std::uint8_t> bytes) {
   if (!std::equal(digest.begin(), digest.end(), bytes.begin() + 12)) {
     throw FormatException("serialised object with a wrong checksum");
   }
-  nlohmann::json document = nlohmann::json::from_cbor(payload, true, false);
-  if (document.is_discarded() || !document.is_object() || !document.contains("type") ||
-      !document["type"].is_string() || !document.contains("value")) {
+  nlohmann::json document;
+  try {
+    document = ReadBoundedCbor(payload, kMaxDepth, "serialised object");
+  } catch (const nlohmann::json::parse_error&) {
+    throw FormatException("serialised object with a malformed payload");
+  }
+  if (!document.is_object() || !document.contains("type") || !document["type"].is_string() ||
+      !document.contains("value")) {
     throw FormatException("serialised object with a malformed payload");
   }
   return {document["type"].get<std::string>(), std::move(document["value"])};

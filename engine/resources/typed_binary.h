@@ -28,10 +28,13 @@ class TypedBinary {
  public:
   static constexpr std::uint16_t kVersion = 1;
   static constexpr std::size_t kHeaderSize = 28;
+  // Nesting of arrays and maps a payload may have, the wrapper object included: far above any
+  // object written here, low enough that reading never exhausts the stack.
+  static constexpr std::size_t kMaxDepth = 128;
 
   static std::vector<std::uint8_t> Encode(std::string_view typeName, const nlohmann::json& value);
   // Throws FormatException naming what is wrong: the magic, the version, the length (a
-  // truncated file), the checksum, or the payload.
+  // truncated file), the checksum, the payload, or its nesting.
   static TypedObject Decode(std::span<const std::uint8_t> bytes);
 };
 

@@ -74,6 +74,9 @@ class GameObject final : public Object {
   T* GetComponent() const;
   template <class T>
   std::vector<T*> GetComponents() const;
+  // Calls visit(T&) for each of them, making no list.
+  template <class T, class Visitor>
+  void ForEachComponent(Visitor&& visit) const;
   // This object and its descendants, depth first in sibling order.
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const;
@@ -172,10 +175,15 @@ T* GameObject::GetComponent() const {
 template <class T>
 std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> matches;
-  for (const std::unique_ptr<Component>& component : components_) {
-    if (T* match = dynamic_cast<T*>(component.get())) matches.push_back(match);
-  }
+  ForEachComponent<T>([&matches](T& match) { matches.push_back(&match); });
   return matches;
+}
+
+template <class T, class Visitor>
+void GameObject::ForEachComponent(Visitor&& visit) const {
+  for (const std::unique_ptr<Component>& component : components_) {
+    if (T* match = dynamic_cast<T*>(component.get())) visit(*match);
+  }
 }
 
 template <class T>

@@ -10,6 +10,8 @@ class Clock {
   // Blocks until Now() reaches the given time; used to pace frames to a target rate. By default
   // it returns at once, as for a clock that moves only when told to.
   virtual void SleepUntil(double) {}
+  // Whether time passes by itself, so that waiting for a time to come makes sense.
+  virtual bool passesByItself() const { return false; }
 };
 
 // The machine's steady clock.
@@ -18,6 +20,7 @@ class RealClock final : public Clock {
   RealClock();
   double Now() const override;
   void SleepUntil(double seconds) override;
+  bool passesByItself() const override { return true; }
 
  private:
   double origin_;

@@ -9,6 +9,7 @@
 #include "engine/scene/scene.h"
 #include "engine/time/clock.h"
 #include "engine/time/frame_hooks.h"
+#include "engine/time/frame_idle.h"
 #include "engine/time/frame_systems.h"
 #include "engine/time/time.h"
 
@@ -44,9 +45,21 @@ void FrameLoop::Step() {
 void FrameLoop::Run(int frames) {
   for (int done = 0; (frames < 0 || done < frames) && !quitRequested_; ++done) {
     int target = Time::targetFrameRate();
-    if (steppedBefore_ && target > 0) clock_.SleepUntil(previousFrameStart_ + 1.0 / target);
+    if (steppedBefore_ && target > 0) WaitUntil(previousFrameStart_ + 1.0 / target);
     Step();
   }
+}
+
+void FrameLoop::WaitUntil(double frameStart) {
+  // Waiters count in milliseconds; the clock sleeps away what is left below one.
+  constexpr double kShortestIdleWait = 0.001;
+  if (clock_.passesByItself()) {
+    for (double left = frameStart - clock_.Now(); left >= kShortestIdleWait;
+         left = frameStart - clock_.Now()) {
+      if (!FrameIdle::Wait(left)) break;
+    }
+  }
+  clock_.SleepUntil(frameStart);
 }
 
 HookId FrameLoop::AddHook(FramePhase phase, std::function<void()> hook) {

@@ -41,7 +41,8 @@ class FrameLoop {
   void Step();
   // Steps the given number of frames (all frames until a quit is requested when negative), and
   // stops early once a quit is requested. With a positive target frame rate, frames start no
-  // sooner than one frame time apart; a manual clock never waits.
+  // sooner than one frame time apart, the time between spent in FrameIdle's waiter when there is
+  // one; a manual clock never waits.
   void Run(int frames);
 
   HookId AddHook(FramePhase phase, std::function<void()> hook);
@@ -62,6 +63,8 @@ class FrameLoop {
   using HookList = std::vector<std::unique_ptr<Hook>>;
 
   void UpdateTime();
+  // Until the clock reaches frameStart.
+  void WaitUntil(double frameStart);
   void RunHooks(FramePhase phase);
   HookList& HooksOf(FramePhase phase) { return hooks_[static_cast<std::size_t>(phase)]; }
 

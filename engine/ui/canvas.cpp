@@ -45,14 +45,24 @@ bool Canvas::isRootCanvas() const {
 
 std::vector<Canvas*> Canvas::RootCanvases() {
   std::vector<Canvas*> roots;
+  RootCanvasesInto(roots);
+  return roots;
+}
+
+void Canvas::RootCanvasesInto(std::vector<Canvas*>& roots) {
+  roots.clear();
   for (const Ref<Canvas>& handle : LiveCanvases()) {
     Canvas* canvas = handle.get();
     if (canvas && canvas->isActiveAndEnabled() && canvas->isRootCanvas()) roots.push_back(canvas);
   }
-  std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
-    return a->sortingOrder_ < b->sortingOrder_;
-  });
-  return roots;
+  // Insertion sort: stable, in place (std::stable_sort takes a buffer), and the list is short.
+  for (std::size_t i = 1; i < roots.size(); ++i) {
+    Canvas* moving = roots[i];
+    std::size_t j = i;
+    for (; j > 0 && roots[j - 1]->sortingOrder_ > moving->sortingOrder_; --j)
+      roots[j] = roots[j - 1];
+    roots[j] = moving;
+  }
 }
 
 void Canvas::FitRootCanvasesToScreen() {

@@ -34,6 +34,8 @@ class Canvas : public Cloneable<Canvas, Behaviour> {
   // The live root canvases, back to front: by sorting order, then in the order they were
   // enabled. The pointers are valid until the scene next changes.
   static std::vector<Canvas*> RootCanvases();
+  // The same into `roots`, reusing its storage (for a caller that asks every frame).
+  static void RootCanvasesInto(std::vector<Canvas*>& roots);
   static void FitRootCanvasesToScreen();
 
  protected:

@@ -7,6 +7,19 @@
 namespace engine {
 namespace {
 
+// Exactly equal, so that the smallest change of colour or size lays the text out again.
+bool SameSettings(const TextSettings& a, const TextSettings& b) {
+  auto sameColor = [](const Color& x, const Color& y) {
+    return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+  };
+  auto sameRect = [](const Rect& x, const Rect& y) {
+    return x.x == y.x && x.y == y.y && x.width == y.width && x.height == y.height;
+  };
+  return a.font == b.font && a.fontSize == b.fontSize && sameColor(a.color, b.color) &&
+         a.alignment == b.alignment && a.lineSpacing == b.lineSpacing && a.richText == b.richText &&
+         a.wrap == b.wrap && sameRect(a.extents, b.extents);
+}
+
 std::shared_ptr<const Font>& DefaultFont() {
   static std::shared_ptr<const Font> font;
   return font;
@@ -34,14 +47,27 @@ float Text::preferredHeight() const {
   return Layout().height;
 }
 
-TextLayout Text::Layout() const {
+const TextLayout& Text::Layout() const {
   return LayoutWrapped(horizontalOverflow_ == HorizontalWrapMode::Wrap);
 }
 
-TextLayout Text::LayoutWrapped(bool wrap) const {
-  std::shared_ptr<const Font> drawnIn = font();
+const TextLayout& Text::LayoutWrapped(bool wrap) const {
+  const Font* drawnIn = font_ ? font_.get() : DefaultFont().get();
+  const TextSettings settings = SettingsFor(drawnIn, wrap);
+  KeptLayout& kept = layouts_[wrap ? 1 : 0];
+  if (kept.valid && kept.text == text_ && SameSettings(kept.settings, settings)) return kept.layout;
+  // The font is held with the layout, so a new font can never take a dead one's address.
+  kept.font = font();
+  kept.text = text_;
+  kept.settings = settings;
+  kept.layout = LayoutText(Utf8ToUtf16(text_), settings);
+  kept.valid = true;
+  return kept.layout;
+}
+
+TextSettings Text::SettingsFor(const Font* font, bool wrap) const {
   TextSettings settings;
-  settings.font = drawnIn.get();
+  settings.font = font;
   settings.fontSize = fontSize_;
   settings.color = color();
   settings.alignment = alignment_;
@@ -50,7 +76,7 @@ TextLayout Text::LayoutWrapped(bool wrap) const {
   settings.wrap = wrap;
   const RectTransform* rectTransform = this->rectTransform();
   settings.extents = rectTransform ? rectTransform->rect() : Rect();
-  return LayoutText(Utf8ToUtf16(text_), settings);
+  return settings;
 }
 
 }  // namespace engine

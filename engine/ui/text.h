@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -41,11 +42,26 @@ class Text : public Cloneable<Text, Graphic> {
   float preferredWidth() const;
   // The height of the lines as wrapped in the current rectangle.
   float preferredHeight() const;
-  // The lines as drawn in the current rectangle, in the text's local space.
-  TextLayout Layout() const;
+  // The lines as drawn in the current rectangle, in the text's local space. Laid out again only
+  // when the text, its font, size, colour, alignment, spacing, markup switch or rectangle
+  // changed; valid until the next call on this text.
+  const TextLayout& Layout() const;
 
  private:
-  TextLayout LayoutWrapped(bool wrap) const;
+  // A layout and what it was made from.
+  struct KeptLayout {
+    bool valid = false;
+    std::string text;
+    std::shared_ptr<const Font> font;
+    TextSettings settings;
+    TextLayout layout;
+  };
+
+  const TextLayout& LayoutWrapped(bool wrap) const;
+  TextSettings SettingsFor(const Font* font, bool wrap) const;
+
+  // Unwrapped, then wrapped.
+  mutable std::array<KeptLayout, 2> layouts_;
 
   std::string text_;
   std::shared_ptr<const Font> font_;

@@ -12,6 +12,7 @@
 #include "engine/platform/host_messages.h"
 #include "engine/platform/input.h"
 #include "engine/resources/component_registry.h"
+#include "engine/resources/json_document.h"
 #include "engine/resources/picture_decoder.h"
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
@@ -83,6 +84,9 @@ void ClientApp::OnDestroy() {
 
 namespace {
 
+// A host message is one flat object; deeper text is refused before it is built.
+constexpr std::size_t kHostMessageMaxDepth = 64;
+
 // A string member's content, any other value's JSON text (a number's digits).
 std::string MemberText(const nlohmann::json& value) {
   return value.is_string() ? value.get<std::string>() : value.dump();
@@ -93,7 +97,8 @@ std::string MemberText(const nlohmann::json& value) {
 void ClientApp::ClientCallBack(const std::string& param) {
   LogUtil::LogManager::Log("ClientCallBack:" + param);
   Guarded([&] {
-    const nlohmann::json message = nlohmann::json::parse(param);
+    const nlohmann::json message =
+        engine::ParseBoundedJson(param, kHostMessageMaxDepth, "host message");
     if (!message.is_object())
       throw engine::FormatException("the host message is no JSON object: " + param);
     const auto funName = message.find("funName");

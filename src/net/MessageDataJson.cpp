@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/platform/exceptions.h"
+#include "engine/resources/json_document.h"
 #include "util/StringUtils.h"
 
 namespace MessageData {
@@ -251,9 +252,12 @@ void ReadObject(Json& object, R& record, const Path& at) {
              Shape<R>::members);
 }
 
+// Replies nest about five levels; deeper text is refused before it is built.
+constexpr std::size_t kReplyMaxDepth = 64;
+
 Json Parse(std::string_view text, std::string_view replyName) {
   try {
-    return Json::parse(text.begin(), text.end());
+    return engine::ParseBoundedJson(text, kReplyMaxDepth, replyName);
   } catch (const Json::parse_error& e) {
     throw engine::FormatException(std::string(replyName) + ": the reply is not JSON: " + e.what());
   }

@@ -1,6 +1,8 @@
 #include "net/NetWorkManager.h"
 
 #include <any>
+#include <chrono>
+#include <cmath>
 #include <exception>
 #include <string>
 #include <utility>
@@ -13,6 +15,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/time/clock.h"
 #include "engine/time/frame_hooks.h"
+#include "engine/time/frame_idle.h"
 #include "engine/time/time.h"
 #include "engine/tween/tweens.h"
 #include "log/LogManager.h"
@@ -28,6 +31,8 @@ using LogUtil::LogManager;
 namespace {
 
 constexpr double kLoadingWindowDelaySeconds = 0.5;
+// Replies are a few kilobytes; a longer one is refused while it arrives, a transport failure.
+constexpr std::size_t kMaxReplyBytes = 4u << 20;
 
 // The time of the frame being run, unscaled, so that request time limits follow the frames the
 // engine steps (a manual clock in tests, the real one in the program).
@@ -53,9 +58,16 @@ NetWorkManager::NetWorkManager()
 void NetWorkManager::Init() {
   MessageFactory::Singleton()->Init();
   IMessageHandler::SetShowToast(&Toast::Show);
-  if (!m_PollHook)
+  if (!m_PollHook) {
     m_PollHook = engine::FrameHooks::Add(engine::FramePhase::Network,
                                          [client = m_HttpClient.get()] { client->Poll(); });
+    // Between paced frames, replies are read and handled as they arrive, and the requests their
+    // handlers send leave at once, so a chain of requests needs no frame per link.
+    engine::FrameIdle::SetWaiter([client = m_HttpClient.get()](double seconds) {
+      client->Wait(std::chrono::milliseconds(static_cast<long>(std::floor(seconds * 1000))));
+      client->Poll();
+    });
+  }
 }
 
 void NetWorkManager::SendMessage(std::shared_ptr<const NetMessagePak> msg,
@@ -80,6 +92,7 @@ void NetWorkManager::SendMessage(std::shared_ptr<const NetMessagePak> msg,
       });
   request->SetKeepAlive(true);
   request->SetDisableCache(true);
+  request->SetMaxBodySize(kMaxReplyBytes);
   for (const auto& [name, value] : msg->GetParams()) request->AddField(name, value);
   request->SetTag(msg->MsgType());
   m_HttpClient->Send(std::move(request));

@@ -8,6 +8,7 @@
 #include "engine/net/download.h"
 #include "engine/net/http_request.h"
 #include "engine/platform/exceptions.h"
+#include "engine/resources/decode_worker.h"
 #include "net/NetWorkManager.h"
 #include "util/PathUtils.h"
 
@@ -40,16 +41,23 @@ std::shared_ptr<engine::HttpRequest> StartDownload(const std::string& url,
 }
 
 // nullptr when the bytes are no clip of the format the address names (any, when it names none).
-std::unique_ptr<engine::AudioClip> ClipFrom(const std::string& url,
-                                            std::span<const std::uint8_t> bytes) {
+// Runs on the decode worker.
+std::shared_ptr<const engine::ClipSamples> SamplesFrom(const std::string& url,
+                                                       std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return nullptr;
   try {
-    return engine::DecodeClip(
+    return engine::DecodeClipSamples(
         bytes, url, engine::AudioFormatFromAddress(url).value_or(engine::AudioFormat::Any));
   } catch (const engine::FormatException&) {
     return nullptr;
   }
 }
+
+// What the decode worker handed back; shared with its delivery, which may outlive the routine.
+struct DecodedClip {
+  bool ended = false;
+  std::shared_ptr<const engine::ClipSamples> samples;
+};
 
 }  // namespace
 
@@ -73,22 +81,32 @@ engine::Routine RAudio::LoadFromUrl(std::string url, CompleteDelegate completeDe
   // Named: GCC 12 destroys a temporary awaiter holding a std::function twice.
   engine::WaitUntil downloaded{[data] { return data->ended; }};
   co_await downloaded;
+  if (!completeDelegate) co_return;
+  // Decoded off the main thread, across frames like the download.
+  auto decoded = std::make_shared<DecodedClip>();
+  engine::DecodeWorker::Instance().Post<std::shared_ptr<const engine::ClipSamples>>(
+      [url, bytes = std::move(data->bytes)] { return SamplesFrom(url, bytes); },
+      [decoded](std::shared_ptr<const engine::ClipSamples> samples) {
+        decoded->samples = std::move(samples);
+        decoded->ended = true;
+      });
+  engine::WaitUntil clipDecoded{[decoded] { return decoded->ended; }};
+  co_await clipDecoded;
   try {
-    DeliverClip(url, data->bytes, completeDelegate, failedDelegate);
+    DeliverClip(std::move(decoded->samples), completeDelegate, failedDelegate);
   } catch (const std::exception&) {
     // Past the download only a missing clip is reported; any other failure ends it silently.
   }
 }
 
-void RAudio::DeliverClip(const std::string& url, std::span<const std::uint8_t> bytes,
+void RAudio::DeliverClip(std::shared_ptr<const engine::ClipSamples> samples,
                          const CompleteDelegate& completeDelegate,
                          const FailedDelegate& failedDelegate) {
-  if (!completeDelegate) return;
-  std::unique_ptr<engine::AudioClip> clip = ClipFrom(url, bytes);
-  if (!clip) {
+  if (!samples) {
     if (failedDelegate) failedDelegate();
     return;
   }
+  auto clip = std::make_unique<engine::AudioClip>(std::move(samples));
   clip->SetName("audio_url_name_" + std::to_string(url_index));
   ++url_index;
   completeDelegate(std::move(clip));

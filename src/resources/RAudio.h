@@ -40,7 +40,8 @@ class RAudio : public RResource<RAudio> {
 
   engine::Routine LoadFromUrl(std::string url, CompleteDelegate completeDelegate,
                               FailedDelegate failedDelegate);
-  void DeliverClip(const std::string& url, std::span<const std::uint8_t> bytes,
+  // `samples` is nullptr when the reply held no clip.
+  void DeliverClip(std::shared_ptr<const engine::ClipSamples> samples,
                    const CompleteDelegate& completeDelegate, const FailedDelegate& failedDelegate);
 
   // Numbers the downloaded clips for the life of the process.

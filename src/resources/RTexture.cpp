@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/platform/exceptions.h"
+#include "engine/resources/decode_worker.h"
 #include "engine/resources/picture_decoder.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -17,20 +20,28 @@
 
 namespace {
 
+// A downloaded picture at the image's size, and why the bytes did not decode, if they did not.
+struct SizedPicture {
+  std::shared_ptr<const engine::PixelData> pixels;
+  std::string problem;
+};
+
 // The texture starts as opaque black RGB of the image's size; a picture that decodes replaces
-// it, with its alpha dropped as the format has none.
-engine::PixelData PictureOrBlank(const std::string& url, std::span<const std::uint8_t> bytes,
-                                 int width, int height) {
+// it, with its alpha dropped as the format has none. Runs on the decode worker: logs nothing.
+SizedPicture DecodeSized(const std::string& url, std::span<const std::uint8_t> bytes, int width,
+                         int height) {
   engine::PixelData picture;
+  std::string problem;
   try {
     picture = engine::DecodePicture(bytes, url);
   } catch (const engine::FormatException& e) {
-    LogUtil::LogManager::LogWarning(e.what());
+    problem = e.what();
     picture = engine::PixelData{std::max(width, 0), std::max(height, 0), {}};
     picture.rgba.assign(static_cast<std::size_t>(picture.width) * picture.height * 4, 0);
   }
   for (std::size_t alpha = 3; alpha < picture.rgba.size(); alpha += 4) picture.rgba[alpha] = 255;
-  return picture;
+  return {std::make_shared<const engine::PixelData>(engine::ResizeBilinear(picture, width, height)),
+          std::move(problem)};
 }
 
 // Names come from the server (item ids): only a bare name may become part of a resource path.
@@ -120,10 +131,18 @@ void RTexture::OnDownloaded(const std::string& url, engine::Ref<engine::RawImage
   engine::RectTransform* rect = image->rectTransform();
   const int width = rect ? static_cast<int>(rect->sizeDelta().x) : 0;
   const int height = rect ? static_cast<int>(rect->sizeDelta().y) : 0;
-  engine::PixelData picture = PictureOrBlank(url, bytes, width, height);
-  Show(*image, std::make_unique<engine::Texture>(std::make_shared<const engine::PixelData>(
-                   engine::ResizeBilinear(picture, width, height))));
-  if (completed) completed();
+  // Decoded off the main thread, so a large cover never freezes a frame; the image may be gone
+  // by the time the picture is ready.
+  engine::DecodeWorker::Instance().Post<SizedPicture>(
+      [url, encoded = std::vector<std::uint8_t>(bytes.begin(), bytes.end()), width, height] {
+        return DecodeSized(url, encoded, width, height);
+      },
+      [this, image, completed](SizedPicture sized) {
+        if (!sized.problem.empty()) LogUtil::LogManager::LogWarning(sized.problem);
+        if (!image) return;
+        Show(*image, std::make_unique<engine::Texture>(std::move(sized.pixels)));
+        if (completed) completed();
+      });
 }
 
 void RTexture::Show(engine::RawImage& image, std::unique_ptr<engine::Texture> texture) {

@@ -47,7 +47,9 @@ TEST(JavaHostTest, AJavaProgramLoadsTheLibraryAndOpensTheModule) {
   // A plain `java` cannot load a library built with AddressSanitizer, whose runtime must come
   // first in the process; the JNI bridge's in-process tests run under it instead.
   if (READINGMAP_SANITIZED) GTEST_SKIP() << "the library is built with AddressSanitizer";
-  SampleService service({std::string(READINGMAP_ASSETS_DIR) + "/sample-service", "", 0});
+  SampleServiceOptions options;
+  options.dataDir = std::string(READINGMAP_ASSETS_DIR) + "/sample-service";
+  SampleService service(options);
   TempDir data;
   const Outcome outcome = RunJavaHost(service, data.path());
   ASSERT_EQ(outcome.exitCode, 0) << outcome.output;

@@ -7,13 +7,20 @@
 
 #include <boost/asio.hpp>
 
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/service/sample_service_main.h"
@@ -25,6 +32,7 @@
 #include "engine/platform/exceptions.h"
 #include "engine/platform/host_bridge.h"
 #include "engine/platform/in_process_host.h"
+#include "engine/platform/log.h"
 #include "engine/resources/picture_decoder.h"
 #include "net/MessageData.h"
 #include "net/MessageDataJson.h"
@@ -41,6 +49,15 @@ using MessageData::UserBagData;
 
 std::string SampleDataDir() {
   return std::string(READINGMAP_ASSETS_DIR) + "/sample-service";
+}
+
+SampleServiceOptions ServiceOptions(std::string dataDir, std::string token = "",
+                                    std::uint16_t port = 0) {
+  SampleServiceOptions options;
+  options.dataDir = std::move(dataDir);
+  options.token = std::move(token);
+  options.port = port;
+  return options;
 }
 
 // What came back for one request.
@@ -141,7 +158,7 @@ class SampleServiceTest : public EngineTest {
 
   std::map<std::string, std::string> hostAnswers;
   std::unique_ptr<SampleService> service =
-      std::make_unique<SampleService>(SampleServiceOptions{SampleDataDir(), "", 0});
+      std::make_unique<SampleService>(ServiceOptions(SampleDataDir()));
   engine::HttpClient client{clock};
 
  private:
@@ -307,15 +324,14 @@ TEST_F(SampleServiceTest, AQueryStringDoesNotChangeThePath) {
 
 TEST_F(SampleServiceTest, ALongTokenTravelsAsAMultipartForm) {
   service = std::make_unique<SampleService>(
-      SampleServiceOptions{SampleDataDir(), std::string(300, 'k') + "&=%\"\r\n", 0});
+      ServiceOptions(SampleDataDir(), std::string(300, 'k') + "&=%\"\r\n"));
   bool multipart = false;
   EXPECT_EQ(Ask<MapData>("reader-1", &multipart)->data->userPosition, "1");
   EXPECT_TRUE(multipart);
 }
 
 TEST_F(SampleServiceTest, UrlEncodedFieldsAreDecoded) {
-  service = std::make_unique<SampleService>(
-      SampleServiceOptions{SampleDataDir(), "a token & more=甲", 0});
+  service = std::make_unique<SampleService>(ServiceOptions(SampleDataDir(), "a token & more=甲"));
   bool multipart = true;
   EXPECT_EQ(Ask<MapData>("reader-1", &multipart)->data->userPosition, "1");
   EXPECT_FALSE(multipart);
@@ -483,9 +499,27 @@ TEST_F(SampleServiceTest, UsersProgressIndependently) {
   EXPECT_FALSE(service->MarkLevelRead("reader-2", 2));
 }
 
+TEST_F(SampleServiceTest, ProgressInAStateFolderOutlivesTheServiceOneFilePerUser) {
+  TempDir state;
+  SampleServiceOptions options = ServiceOptions(SampleDataDir());
+  options.stateDir = state.path();
+  service = std::make_unique<SampleService>(options);
+  ReadLevels("reader-1", 2);
+  EXPECT_EQ(Ask<MapData>("../../reader-2")->data->userPosition, "1");
+
+  service = std::make_unique<SampleService>(options);
+  EXPECT_EQ(Ask<MapData>("reader-1")->data->userPosition, "3");
+  std::vector<std::string> files;
+  for (const auto& file : std::filesystem::directory_iterator(state.path()))
+    files.push_back(file.path().filename().string());
+  ASSERT_EQ(files.size(), 2u);
+  // Named by a digest of the id, which never reaches the file system.
+  for (const std::string& name : files) EXPECT_EQ(name.size(), 32u + 5u) << name;
+}
+
 TEST_F(SampleServiceTest, ProgressIsForgottenWithTheService) {
   ReadLevels("reader-1", 2);
-  service = std::make_unique<SampleService>(SampleServiceOptions{SampleDataDir(), "", 0});
+  service = std::make_unique<SampleService>(ServiceOptions(SampleDataDir()));
   EXPECT_EQ(Ask<MapData>("reader-1")->data->userPosition, "1");
 }
 
@@ -523,7 +557,7 @@ TEST(SampleServiceDataTest, DataThatDoesNotFitIsRefusedWithWhereItWentWrong) {
     data.WriteFile("service.json", settings);
     data.WriteFile("maps.json", c.maps);
     try {
-      SampleService service(SampleServiceOptions{data.path(), "", 0});
+      SampleService service(ServiceOptions(data.path()));
       ADD_FAILURE() << c.name << " was accepted";
     } catch (const engine::FormatException& e) {
       EXPECT_NE(std::string(e.what()).find(c.where), std::string::npos)
@@ -534,13 +568,12 @@ TEST(SampleServiceDataTest, DataThatDoesNotFitIsRefusedWithWhereItWentWrong) {
 
 TEST(SampleServiceDataTest, AMissingDataFolderIsAnIoFailure) {
   TempDir data;
-  EXPECT_THROW(SampleService(SampleServiceOptions{data.Child("absent"), "", 0}),
-               engine::IOException);
+  EXPECT_THROW(SampleService(ServiceOptions(data.Child("absent"))), engine::IOException);
 }
 
 TEST(SampleServiceDataTest, ABusyPortIsAnIoFailure) {
-  SampleService first(SampleServiceOptions{SampleDataDir(), "", 0});
-  EXPECT_THROW(SampleService(SampleServiceOptions{SampleDataDir(), "", first.port()}),
+  SampleService first(ServiceOptions(SampleDataDir()));
+  EXPECT_THROW(SampleService(ServiceOptions(SampleDataDir(), "", first.port())),
                engine::IOException);
 }
 
@@ -569,6 +602,99 @@ TEST(RunSampleServiceTest, UnusableOptionsEndAtOnce) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, c.status) << c.name;
   }
+}
+
+// ---- Connections ----
+
+// A connected client socket whose reads give up after `timeout`.
+class RawClient {
+ public:
+  RawClient(std::uint16_t port, std::chrono::milliseconds timeout) : port_(port) {
+    socket_.open(boost::asio::ip::tcp::v4());
+    const timeval limit{static_cast<time_t>(timeout.count() / 1000),
+                        static_cast<suseconds_t>(timeout.count() % 1000 * 1000)};
+    ::setsockopt(socket_.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  }
+
+  // Takes no new file descriptor.
+  void Connect() { socket_.connect({boost::asio::ip::make_address("127.0.0.1"), port_}); }
+
+  // Sends a request for a path that does not exist; the status line of the answer, empty when
+  // none came within the time-out.
+  std::string Ask() {
+    const std::string request = "GET /none HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    boost::asio::write(socket_, boost::asio::buffer(request));
+    // Plain reads: the library's own would wait past the socket's time-out.
+    std::string answer;
+    char bytes[4096];
+    for (ssize_t n; (n = ::recv(socket_.native_handle(), bytes, sizeof bytes, 0)) > 0;)
+      answer.append(bytes, static_cast<std::size_t>(n));
+    return answer.substr(0, answer.find("\r\n"));
+  }
+
+  void Close() { socket_.close(); }
+
+ private:
+  std::uint16_t port_;
+  boost::asio::io_context io_;
+  boost::asio::ip::tcp::socket socket_{io_};
+};
+
+// Every file descriptor of the process taken while it lives.
+class NoFileDescriptorsLeft {
+ public:
+  NoFileDescriptorsLeft() {
+    ::getrlimit(RLIMIT_NOFILE, &saved_);
+    rlimit low = saved_;
+    low.rlim_cur = 256;
+    ::setrlimit(RLIMIT_NOFILE, &low);
+    for (int fd; (fd = ::dup(0)) >= 0;) taken_.push_back(fd);
+  }
+  ~NoFileDescriptorsLeft() {
+    for (int fd : taken_) ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &saved_);
+  }
+
+ private:
+  rlimit saved_{};
+  std::vector<int> taken_;
+};
+
+TEST(SampleServiceConnectionTest, AFailedAcceptIsTriedAgain) {
+  SampleService service(ServiceOptions(SampleDataDir()));
+  std::atomic<bool> acceptFailed = false;
+  const engine::LogSubscription subscription = engine::PlatformLog::SubscribeAnyThread(
+      [&](const std::string& condition, const std::string&, engine::LogType) {
+        if (condition.starts_with("sample service: accepting a connection failed"))
+          acceptFailed = true;
+      });
+  RawClient client(service.port(), std::chrono::seconds(5));
+  {
+    const NoFileDescriptorsLeft full;
+    client.Connect();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!acceptFailed && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  }
+  EXPECT_TRUE(acceptFailed);
+  EXPECT_EQ(client.Ask(), "HTTP/1.1 404 Not Found");
+  engine::PlatformLog::Unsubscribe(subscription);
+}
+
+TEST(SampleServiceConnectionTest, AConnectionOverTheCapWaitsUntilAnotherCloses) {
+  SampleServiceOptions options = ServiceOptions(SampleDataDir());
+  options.maxConnections = 2;
+  SampleService service(options);
+  RawClient first(service.port(), std::chrono::seconds(5));
+  RawClient second(service.port(), std::chrono::seconds(5));
+  RawClient third(service.port(), std::chrono::milliseconds(300));
+  for (RawClient* client : {&first, &second, &third}) client->Connect();
+  EXPECT_EQ(third.Ask(), "") << "answered over the cap";
+
+  RawClient fourth(service.port(), std::chrono::seconds(5));
+  fourth.Connect();
+  first.Close();
+  EXPECT_EQ(second.Ask(), "HTTP/1.1 404 Not Found");
+  EXPECT_EQ(fourth.Ask(), "HTTP/1.1 404 Not Found");
 }
 
 }  // namespace

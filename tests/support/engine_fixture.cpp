@@ -8,6 +8,7 @@
 #include "engine/platform/host_messages.h"
 #include "engine/platform/input.h"
 #include "engine/platform/pointer.h"
+#include "engine/resources/decode_worker.h"
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
 #include "engine/tween/tweens.h"
@@ -42,4 +43,10 @@ bool EngineTest::FramesUntil(engine::HttpClient& client, const std::function<boo
     StepFrames(1, 0);
   }
   return true;
+}
+
+bool EngineTest::FramesUntilSettled(engine::HttpClient& client) {
+  return FramesUntil(client, [&client] {
+    return client.pendingCount() == 0 && !engine::DecodeWorker::Instance().busy();
+  });
 }

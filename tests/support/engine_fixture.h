@@ -25,6 +25,8 @@ class EngineTest : public testing::Test {
   // Steps frames of no duration, waiting on the client's sockets in between, until `done`
   // holds; false after five seconds of real time.
   bool FramesUntil(engine::HttpClient& client, const std::function<bool()>& done);
+  // FramesUntil no request of the client is in flight and no decode awaits its delivery.
+  bool FramesUntilSettled(engine::HttpClient& client);
 
   engine::ManualClock clock;
   engine::FrameLoop loop{clock};

@@ -69,6 +69,16 @@ LoopbackReply LoopbackReply::RawBytes(std::string bytes) {
   return reply;
 }
 
+LoopbackReply LoopbackReply::Endless(std::string head, std::string chunk,
+                                     std::chrono::milliseconds interval) {
+  LoopbackReply reply;
+  reply.kind = Kind::Stream;
+  reply.raw = std::move(head);
+  reply.chunk = std::move(chunk);
+  reply.interval = interval;
+  return reply;
+}
+
 namespace {
 
 // Everything but the recorded requests, the handler and the hold flag belongs to the server's
@@ -196,9 +206,30 @@ class Session : public std::enable_shared_from_this<Session> {
         return asio::async_write(
             socket_, asio::buffer(rawReply_),
             [self = shared_from_this()](beast::error_code, std::size_t) { self->Close(); });
+      case LoopbackReply::Kind::Stream:
+        rawReply_ = reply.raw;
+        return asio::async_write(
+            socket_, asio::buffer(rawReply_),
+            [self = shared_from_this(), reply](beast::error_code error, std::size_t) {
+              if (error) return self->Close();
+              self->StreamChunk(reply);
+            });
       case LoopbackReply::Kind::Answer:
         return Write(reply, keepAlive);
     }
+  }
+
+  void StreamChunk(const LoopbackReply& reply) {
+    timer_.expires_after(reply.interval);
+    timer_.async_wait([self = shared_from_this(), reply](beast::error_code error) {
+      if (error) return;
+      self->rawReply_ = reply.chunk;
+      asio::async_write(self->socket_, asio::buffer(self->rawReply_),
+                        [self, reply](beast::error_code error, std::size_t) {
+                          if (error) return self->Close();
+                          self->StreamChunk(reply);
+                        });
+    });
   }
 
   void Write(const LoopbackReply& reply, bool keepAlive) {

@@ -34,6 +34,8 @@ struct LoopbackReply {
     Close,
     // Sends `raw` as it stands, then closes the connection.
     Raw,
+    // Sends `raw`, then `chunk` again and again, `interval` apart, until the client goes.
+    Stream,
   };
 
   Kind kind = Kind::Answer;
@@ -42,6 +44,8 @@ struct LoopbackReply {
   std::string contentType = "text/plain";
   std::vector<std::pair<std::string, std::string>> headers;
   std::string raw;
+  std::string chunk;
+  std::chrono::milliseconds interval{0};
   // Real time to wait before acting.
   std::chrono::milliseconds delay{0};
 
@@ -50,6 +54,9 @@ struct LoopbackReply {
   static LoopbackReply Html(int status, std::string body);
   static LoopbackReply CloseWithoutAnswer();
   static LoopbackReply RawBytes(std::string bytes);
+  // A hostile peer: `head`, then `chunk` without end.
+  static LoopbackReply Endless(std::string head, std::string chunk,
+                               std::chrono::milliseconds interval);
 };
 
 // An HTTP/1.1 server on 127.0.0.1, on a port the system picks, serving on its own thread from

@@ -257,6 +257,8 @@ void RegisterUserAbilityWindowReaders() {
         fields.Reference<engine::Slider>("progress", window->progress);
         ReadReferenceList<engine::Image>(fields, "items", window->items);
         ReadReferenceList<engine::Text>(fields, "days", window->days);
+        window->color0 = engine::Color32(fields.Colour("color0", engine::Color(window->color0)));
+        window->color1 = engine::Color32(fields.Colour("color1", engine::Color(window->color1)));
         return window;
       });
 }

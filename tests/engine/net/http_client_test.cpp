@@ -182,8 +182,21 @@ const struct {
     {"ShortBody", LoopbackReply::RawBytes("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"),
      HttpRequest::kDefaultMaxBodySize, HttpRequestState::Error, 0, "",
      "Transferred a partial file"},
+    {"BodyAtTheLimit", LoopbackReply::Text(200, "0123456789"), 10, HttpRequestState::Finished, 200,
+     "0123456789", ""},
     {"BodyOverTheLimit", LoopbackReply::Text(200, "0123456789abc"), 10, HttpRequestState::Error, 0,
      "", "body larger than 10 bytes"},
+    // Refused on the announced length: the body would take 2 GB of drips to arrive.
+    {"AnnouncedLengthOverTheDefaultLimit",
+     LoopbackReply::Endless("HTTP/1.1 200 OK\r\nContent-Length: 2147483648\r\n\r\n", "x",
+                            std::chrono::milliseconds(10)),
+     HttpRequest::kDefaultMaxBodySize, HttpRequestState::Error, 0, "",
+     "body larger than 16777216 bytes"},
+    {"EndlessChunkedBody",
+     LoopbackReply::Endless("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n",
+                            "4000\r\n" + std::string(0x4000, 'x') + "\r\n",
+                            std::chrono::milliseconds(0)),
+     1u << 20, HttpRequestState::Error, 0, "", "body larger than 1048576 bytes"},
     {"RedirectToAnotherScheme",
      [] {
        LoopbackReply reply = LoopbackReply::Text(302, "");

@@ -63,4 +63,24 @@ TEST(XmlTest, MalformedTextIsAFormatFailureWithItsOffset) {
   }
 }
 
+TEST(XmlTest, ElementsNestedBeyondTheLimitAreRefused) {
+  const auto nested = [](std::size_t depth) {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) text += "<e>";
+    text += "text";
+    for (std::size_t i = 0; i < depth; ++i) text += "</e>";
+    return text;
+  };
+  EXPECT_TRUE(XmlDocument::Parse(nested(256)).Root().has_value());
+  for (std::size_t depth : {257u, 100000u}) {
+    try {
+      XmlDocument::Parse(nested(depth));
+      ADD_FAILURE() << depth << " levels read";
+    } catch (const engine::FormatException& e) {
+      // The offset is that of the 257th element's name, after 256 "<e>".
+      EXPECT_STREQ(e.what(), "malformed XML: elements nested deeper than 256 levels at offset 769");
+    }
+  }
+}
+
 }  // namespace

@@ -173,4 +173,18 @@ TEST_F(PrefabReaderTest, MalformedJsonNamesTheFileAndTheByte) {
   }
 }
 
+TEST_F(PrefabReaderTest, ATreeNestedTwentyThousandObjectsDeepIsRefused) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += R"({"children": [)";
+  text += "{}";
+  for (int i = 0; i < 20000; ++i) text += "]}";
+  try {
+    Read(text);
+    FAIL() << "read";
+  } catch (const engine::FormatException& e) {
+    EXPECT_STREQ(e.what(), "Prefabs/UI/Dialog.json: nested deeper than 512 levels");
+  }
+  EXPECT_TRUE(engine::Scene::Active().roots().empty());
+}
+
 }  // namespace

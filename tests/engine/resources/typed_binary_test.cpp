@@ -58,6 +58,16 @@ const Corruption kCorruptions[] = {
        b = WithHeader(json::to_cbor(json{{"value", 1}}));
      },
      "malformed payload"},
+    {"PayloadNestedTooDeep",
+     [](auto& b) {
+       // {"type": "T", "value": <100,000 arrays, one inside the other>}
+       std::vector<std::uint8_t> payload = json::to_cbor(json{{"type", "T"}, {"value", 0}});
+       payload.pop_back();
+       payload.insert(payload.end(), 100000, 0x81);
+       payload.push_back(0x01);
+       b = WithHeader(payload);
+     },
+     "serialised object: nested deeper than 128 levels"},
 };
 
 class TypedBinaryCorruptionTest : public testing::TestWithParam<Corruption> {};

@@ -9,6 +9,7 @@
 #include "engine/platform/log.h"
 #include "engine/scene/scene.h"
 #include "engine/time/clock.h"
+#include "engine/time/frame_idle.h"
 #include "engine/time/time.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
@@ -19,6 +20,7 @@ using engine::FramePhase;
 using engine::GameObject;
 using engine::Routine;
 using engine::Time;
+using testing::DoubleEq;
 using testing::ElementsAre;
 using testing::FloatEq;
 
@@ -233,6 +235,45 @@ TEST(FramePacingTest, RunStartsFramesOneFrameTimeApart) {
   loop.Run(3);
 
   EXPECT_THAT(deltas, ElementsAre(0, FloatEq(0.05f), FloatEq(0.05f)));
+  Time::Reset();
+}
+
+// A clock whose time passes by itself, moved here by whoever waits.
+class PassingClock : public JumpingClock {
+ public:
+  bool passesByItself() const override { return true; }
+};
+
+// The waiter handles two pieces of news 10 ms apart, then waits out the frame.
+TEST(FramePacingTest, TheIdleWaiterFillsTheTimeBetweenFramesOnAClockThatPasses) {
+  PassingClock clock;
+  engine::FrameLoop loop(clock);
+  std::vector<double> offered;
+  engine::FrameIdle::SetWaiter([&](double seconds) {
+    offered.push_back(seconds);
+    clock.now += offered.size() < 3 ? 0.01 : seconds;
+  });
+  Time::SetTargetFrameRate(20);
+
+  loop.Run(2);
+
+  EXPECT_THAT(offered, ElementsAre(DoubleEq(0.05), DoubleEq(0.04), DoubleEq(0.03)));
+  EXPECT_DOUBLE_EQ(clock.now, 0.05);
+  engine::FrameIdle::SetWaiter(nullptr);
+  Time::Reset();
+}
+
+TEST(FramePacingTest, AManualClockNeverCallsTheIdleWaiter) {
+  engine::ManualClock clock;
+  engine::FrameLoop loop(clock);
+  int waits = 0;
+  engine::FrameIdle::SetWaiter([&](double) { ++waits; });
+  Time::SetTargetFrameRate(20);
+
+  loop.Run(3);
+
+  EXPECT_EQ(waits, 0);
+  engine::FrameIdle::SetWaiter(nullptr);
   Time::Reset();
 }
 

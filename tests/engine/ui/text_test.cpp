@@ -169,3 +169,49 @@ TEST_F(TextTest, TextsWithoutAFontUseTheDefaultFont) {
 }
 
 }  // namespace
+
+// The layout is kept between calls, so each input must still reach it.
+const struct {
+  const char* name;
+  void (*change)(Text&);
+} kLayoutInputs[] = {
+    {"Text", [](Text& t) { t.SetText("abcdefghijkl"); }},
+    {"FontSize", [](Text& t) { t.SetFontSize(10); }},
+    {"Font", [](Text& t) { t.SetFont(std::make_shared<FixedAdvanceFont>(5)); }},
+    {"Colour",
+     [](Text& t) {
+       t.SetColor({1, 0, 0, 1});
+     }},
+    {"Alignment", [](Text& t) { t.SetAlignment(TextAnchor::LowerRight); }},
+    {"LineSpacing", [](Text& t) { t.SetLineSpacing(2); }},
+    {"RectangleWidth",
+     [](Text& t) {
+       static_cast<RectTransform&>(t.gameObject().transform()).SetSizeDelta({50, 60});
+     }},
+    {"Overflow", [](Text& t) { t.SetHorizontalOverflow(engine::HorizontalWrapMode::Overflow); }},
+};
+
+TEST_F(TextTest, EveryInputChangesTheKeptLayout) {
+  for (const auto& input : kLayoutInputs) {
+    SCOPED_TRACE(input.name);
+    GameObject* object = GameObject::CreateWith<RectTransform>("Kept");
+    static_cast<RectTransform&>(object->transform()).SetSizeDelta({100, 60});
+    Text& kept = *object->AddComponent<Text>();
+    kept.SetFont(font);
+    kept.SetFontSize(20);
+    kept.SetText("abcdefg hijk");
+    const engine::TextLayout before = kept.Layout();
+    input.change(kept);
+    const engine::TextLayout& after = kept.Layout();
+    bool same = before.width == after.width && before.height == after.height &&
+                before.lines.size() == after.lines.size();
+    for (std::size_t i = 0; same && i < before.lines.size(); ++i) {
+      const engine::TextLine& a = before.lines[i];
+      const engine::TextLine& b = after.lines[i];
+      same = a.left == b.left && a.top == b.top && GlyphsOf(a) == GlyphsOf(b) &&
+             a.glyphs.front().color.g == b.glyphs.front().color.g &&
+             a.glyphs.back().x == b.glyphs.back().x;
+    }
+    EXPECT_FALSE(same);
+  }
+}

@@ -302,7 +302,7 @@ class AudioManagerDownload : public AudioManagerTest {
   }
 
   void TearDown() override {
-    EXPECT_TRUE(FramesUntil([] { return Client().pendingCount() == 0; }));
+    EXPECT_TRUE(FramesUntilSettled(Client()));
     AudioManagerTest::TearDown();
   }
 
@@ -323,7 +323,7 @@ class AudioManagerDownload : public AudioManagerTest {
           begun = clip;
         },
         [this] { journal.push_back("complete"); }, [this] { journal.push_back("failed"); });
-    if (!FramesUntil([] { return Client().pendingCount() == 0; })) return false;
+    if (!FramesUntilSettled(Client())) return false;
     StepFrames(1, 0);
     return true;
   }

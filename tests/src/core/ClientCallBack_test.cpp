@@ -269,4 +269,37 @@ TEST_P(ClientCallBackRefusalTest, IsLoggedAndSendsNothing) {
 INSTANTIATE_TEST_SUITE_P(Messages, ClientCallBackRefusalTest, testing::ValuesIn(kRefusedMessages),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A host message whose "extra" member nests arrays so that the whole text is `depth` deep.
+std::string NestedMessage(const std::string& funName, std::size_t depth) {
+  return R"({"funName":")" + funName + R"(","extra":)" + std::string(depth - 1, '[') +
+         std::string(depth - 1, ']') + "}";
+}
+
+TEST_F(ClientCallBackTest, NestingUpToSixtyFourLevelsIsReadAndDeeperIsRefused) {
+  ASSERT_TRUE(Deliver(NestedMessage("ForceInit", 64)));
+  EXPECT_THAT(journal, ElementsAre("UIMainMapWindow shown with true", "host:OnUnityInitComplete"));
+
+  for (std::size_t depth : {65u, 20000u}) {
+    journal.clear();
+    log.Clear();
+    ASSERT_TRUE(Deliver(NestedMessage("ForceInit", depth)));
+    EXPECT_THAT(log.texts(engine::LogType::Exception),
+                testing::Contains(HasSubstr("host message: nested deeper than 64 levels")))
+        << depth;
+    EXPECT_THAT(journal, testing::Not(testing::Contains("host:OnUnityInitComplete"))) << depth;
+  }
+}
+
+TEST_F(ClientCallBackTest, AHugeNestedFunNameIsRefusedAndTheNextMessageStillAnswered) {
+  const std::size_t depth = 20000;
+  const std::string attack =
+      R"({"funName":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+  ASSERT_TRUE(Deliver(attack));
+  EXPECT_THAT(log.texts(engine::LogType::Exception),
+              testing::Contains(HasSubstr("host message: nested deeper than 64 levels")));
+  journal.clear();
+  ASSERT_TRUE(Deliver(R"({"funName":"ForceInit"})"));
+  EXPECT_THAT(journal, ElementsAre("UIMainMapWindow shown with true", "host:OnUnityInitComplete"));
+}
+
 }  // namespace

@@ -1,6 +1,9 @@
 #include "log/LogManager.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
@@ -211,6 +214,56 @@ TEST_F(LogManagerTest, AFailingWriteIsReportedOnceWithoutRecursing) {
   EXPECT_EQ(capture.conditions(engine::LogType::Error).size(), 1u);
 }
 
+// Files of this process may grow to `bytes` only, as on a full disk, while it lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, savedSignal_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*savedSignal_)(int) = nullptr;
+};
+
+TEST_F(LogManagerTest, OnAFullDiskEveryEntryStaysWholeAndTheNextStartsOnItsOwnLine) {
+  const std::string padding(100, 'p');
+  const auto write = [&](const std::string& name) {
+    engine::PlatformLog::Write(engine::LogType::Warning, name + padding);
+  };
+  {
+    LogCapture capture;
+    FileSizeLimit limit(1000);
+    // About 140 bytes an entry: the eighth one is cut off by the limit in its middle.
+    for (int i = 0; i < 12; ++i) write("full" + std::to_string(i));
+    EXPECT_FALSE(capture.conditions(engine::LogType::Exception).empty()) << "failures reported";
+  }
+  for (int i = 0; i < 3; ++i) write("after" + std::to_string(i));
+
+  std::istringstream lines(LogFile("Warning.log"));
+  const engine::Regex entryLine(
+      R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} \[Warning\] (\w+?\d+)p{100}\z)");
+  std::vector<std::string> names;
+  std::string line;
+  while (std::getline(lines, line)) {
+    ASSERT_TRUE(entryLine.IsMatch(line)) << line;
+    names.push_back(entryLine.ReplaceAll(line, "$1"));
+    ASSERT_TRUE(std::getline(lines, line));
+    ASSERT_EQ(line, "") << "stack trace line";
+  }
+  const std::vector<std::string> expected = {"full0", "full1", "full2",  "full3",  "full4",
+                                             "full5", "full6", "after0", "after1", "after2"};
+  EXPECT_EQ(names, expected);
+}
+
 TEST_F(LogManagerTest, EightThreadsLoseAndTearNoEntryAcrossRotations) {
   constexpr int kThreads = 8;
   constexpr int kEntries = 600;
@@ -227,7 +280,8 @@ TEST_F(LogManagerTest, EightThreadsLoseAndTearNoEntryAcrossRotations) {
 
   std::multiset<std::string> seen;
   int files = 0;
-  const engine::Regex entryLine(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} \[Log\] (t\d+-\d+)p{400}\z)");
+  const engine::Regex entryLine(
+      R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} \[Log\] (t\d+-\d+)p{400}\z)");
   for (const auto& file : fs::directory_iterator(LogDir())) {
     ++files;
     std::istringstream lines(ReadFile(file.path()));

@@ -105,12 +105,23 @@ TEST(MessageDataReadTest, UndeclaredMembersAreSkippedAndNullLeavesAMemberAbsent)
   EXPECT_EQ(withoutData->data, std::nullopt);
 }
 
-TEST(MessageDataReadTest, DeeplyNestedUndeclaredMemberIsSkipped) {
-  const std::size_t depth = 100000;
-  const auto reply = ReadReply<MapData>(R"({"code":"99999","x":)" + std::string(depth, '[') +
-                                        std::string(depth, ']') + "}");
+// The reply object is one level; the undeclared member adds `depth - 1` more.
+std::string NestedReply(std::size_t depth) {
+  return R"({"code":"99999","x":)" + std::string(depth - 1, '[') + std::string(depth - 1, ']') +
+         "}";
+}
+
+TEST(MessageDataReadTest, NestedUndeclaredMemberIsSkippedUpToSixtyFourLevels) {
+  const auto reply = ReadReply<MapData>(NestedReply(64));
   ASSERT_NE(reply, nullptr);
   EXPECT_EQ(reply->code, "99999");
+}
+
+TEST(MessageDataReadTest, DeeperNestingFailsNamingTheReply) {
+  for (std::size_t depth : {65u, 100000u})
+    EXPECT_EQ(FailureOf(ReplyTypeOf<MapData>(), NestedReply(depth)),
+              "MessageData.MapData: nested deeper than 64 levels")
+        << depth;
 }
 
 TEST(MessageDataReadTest, TheNullLiteralGivesNoReply) {

@@ -282,7 +282,25 @@ TEST_F(NetWorkManagerTest, NonBlockingRequestNeitherLocksInputNorShowsTheWindow)
 
 // ---- failures -----------------------------------------------------------------------------------
 
-enum class Failure { TimedOut, Refused, ClosedWithoutAnswer, EmptyBody, HostWithoutAddress };
+enum class Failure {
+  TimedOut,
+  Refused,
+  ClosedWithoutAnswer,
+  EmptyBody,
+  HostWithoutAddress,
+  ReplyOverFourMiB,
+  HugeAnnouncedLength,
+  EndlessChunks,
+  SlowDrip,
+};
+
+// A reply of `bytes` bytes that converts: the success code and a message padded to length.
+std::string ReplyOfSize(std::size_t bytes) {
+  const std::string frame = R"({"code":"99999","msg":""})";
+  std::string reply = frame;
+  reply.insert(frame.size() - 2, bytes - frame.size(), 'm');
+  return reply;
+}
 
 struct FailureCase {
   const char* name;
@@ -298,11 +316,25 @@ const FailureCase kFailureCases[] = {
     {"closedWithoutAnswer", Failure::ClosedWithoutAnswer},
     {"emptyBody", Failure::EmptyBody},
     {"hostWithoutAddress", Failure::HostWithoutAddress},
+    {"replyOverFourMiB", Failure::ReplyOverFourMiB},
+    {"hugeAnnouncedLength", Failure::HugeAnnouncedLength},
+    {"endlessChunks", Failure::EndlessChunks},
+    {"slowDrip", Failure::SlowDrip},
 };
 
 class TransportFailureTest : public NetWorkManagerTest,
                              public testing::WithParamInterface<FailureCase> {
  protected:
+  // A peer that answers with `header`, then sends `chunk` every `intervalMs` without end.
+  void SendHostile(bool isSync, const std::string& header, const std::string& chunk,
+                   int intervalMs) {
+    server.SetHandler([=](const RecordedRequest&) {
+      return LoopbackReply::Endless("HTTP/1.1 200 OK\r\n" + header + "\r\n\r\n", chunk,
+                                    std::chrono::milliseconds(intervalMs));
+    });
+    SendMap(isSync);
+  }
+
   // Sends the request and lets it fail.
   void SendAndFail(bool isSync) {
     switch (GetParam().failure) {
@@ -334,6 +366,24 @@ class TransportFailureTest : public NetWorkManagerTest,
       case Failure::HostWithoutAddress:
         answers["GetHost"] = "";
         SendMap(isSync);
+        break;
+      case Failure::ReplyOverFourMiB:
+        server.SetHandler([](const RecordedRequest&) {
+          return LoopbackReply::Json(ReplyOfSize((4u << 20) + 1));
+        });
+        SendMap(isSync);
+        break;
+      case Failure::HugeAnnouncedLength:
+        SendHostile(isSync, "Content-Length: 2147483648", "x", 10);
+        break;
+      case Failure::EndlessChunks:
+        SendHostile(isSync, "Transfer-Encoding: chunked",
+                    "4000\r\n" + std::string(0x4000, 'x') + "\r\n", 0);
+        break;
+      case Failure::SlowDrip:
+        SendHostile(isSync, "Content-Length: 1000", "x", 50);
+        ASSERT_TRUE(ArrivedAtServer());
+        StepFrames(1, engine::HttpRequest::kDefaultTimeoutSeconds + 1);
         break;
     }
     ASSERT_TRUE(AllEnded());
@@ -390,6 +440,7 @@ const WireReplyCase kWireReplyCases[] = {
      LoopbackReply::Text(404, R"({"code":"99999","msg":""})"),
      {"callback"},
      {}},
+    {"replyOfFourMiB", LoopbackReply::Json(ReplyOfSize(4u << 20)), {"callback"}, {}},
 };
 
 class WireReplyTest : public NetWorkManagerTest,

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -21,6 +22,7 @@
 #include "engine/audio/clip_decoder.h"
 #include "engine/platform/exceptions.h"
 #include "engine/platform/paths.h"
+#include "engine/resources/decode_worker.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "net/NetWorkManager.h"
@@ -48,7 +50,7 @@ class RAudioTest : public ResourcesFixture {
 
   void TearDown() override {
     server.ReleaseReplies();
-    EXPECT_TRUE(FramesUntil([] { return Client().pendingCount() == 0; }));
+    EXPECT_TRUE(FramesUntilSettled(Client()));
     ResourcesFixture::TearDown();
   }
 
@@ -74,7 +76,7 @@ class RAudioTest : public ResourcesFixture {
 
   // The download ended and the routine had a frame to resume in.
   bool DownloadEnded() {
-    if (!FramesUntil([] { return Client().pendingCount() == 0; })) return false;
+    if (!FramesUntilSettled(Client())) return false;
     StepFrames(1, 0);
     return true;
   }
@@ -182,11 +184,32 @@ TEST_F(RAudioTest, AFailingReceiverEndsTheRoutineQuietly) {
       server.url("/a.wav"), owner,
       [](std::unique_ptr<engine::AudioClip>) { throw engine::InvalidOperationException("busy"); },
       [this] { outcome.push_back("failed"); });
-  ASSERT_TRUE(
-      FramesUntil([&] { return !server.requests().empty() && Client().pendingCount() == 0; }));
+  ASSERT_TRUE(FramesUntil([&] {
+    return !server.requests().empty() && Client().pendingCount() == 0 &&
+           !engine::DecodeWorker::Instance().busy();
+  }));
   StepFrames(2, 0);
   EXPECT_THAT(outcome, IsEmpty());
   EXPECT_THAT(log_.texts(engine::LogType::Exception), IsEmpty());
+}
+
+TEST_F(RAudioTest, AnOwnerGoneWhileTheClipDecodesCallsNothing) {
+  server.SetHandler([](const RecordedRequest&) { return LoopbackReply::Text(200, SilentWav(80)); });
+  // The worker stays busy with a job of its own until released, so the clip's decode waits.
+  std::promise<void> release;
+  engine::DecodeWorker::Instance().Post<int>(
+      [held = release.get_future().share()] { return held.wait(), 0; }, [](int) {});
+  audio.LoadFromUrl(
+      server.url("/a.wav"), owner,
+      [this](std::unique_ptr<engine::AudioClip>) { outcome.push_back("clip"); },
+      [this] { outcome.push_back("failed"); });
+  ASSERT_TRUE(FramesUntil([] { return Client().pendingCount() == 0; }));
+  engine::DestroyImmediate(&owner->gameObject());
+
+  release.set_value();
+  EXPECT_TRUE(FramesUntilSettled(Client()));
+  StepFrames(2, 0);
+  EXPECT_THAT(outcome, IsEmpty());
 }
 
 // ---- the download's owner -----------------------------------------------------------------------
@@ -208,8 +231,7 @@ TEST_F(RAudioTest, DestroyingTheOwnerAbortsTheDownloadAndCallsNothing) {
   ASSERT_TRUE(FramesUntil([&] { return !server.requests().empty(); }));
 
   engine::DestroyImmediate(&owner->gameObject());
-  EXPECT_TRUE(FramesUntil([] { return Client().pendingCount() == 0; }))
-      << "the abandoned download still runs";
+  EXPECT_TRUE(FramesUntilSettled(Client())) << "the abandoned download still runs";
   EXPECT_THAT(outcome, IsEmpty());
 }
 

@@ -1,6 +1,7 @@
 #include "resources/RTexture.h"
 
-// Sections: fixture · sprites by name · downloads · one download per address.
+// Sections: fixture · sprites by name · downloads · one download per address · decoding off the
+// main thread.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <ostream>
@@ -18,9 +20,11 @@
 #include "ResourcesFixture.h"
 #include "engine/platform/exceptions.h"
 #include "engine/render/png_file.h"
+#include "engine/resources/decode_worker.h"
 #include "engine/resources/picture_decoder.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "engine/time/time.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/texture.h"
 #include "engine/ui/ui_prefab_readers.h"
@@ -72,9 +76,7 @@ class RTextureTest : public ResourcesFixture {
   bool FramesUntil(const std::function<bool()>& done) {
     return EngineTest::FramesUntil(Client(), done);
   }
-  bool AllEnded() {
-    return FramesUntil([] { return Client().pendingCount() == 0; });
-  }
+  bool AllEnded() { return FramesUntilSettled(Client()); }
 
   engine::RawImage* Element(const std::string& name, float width, float height) {
     engine::GameObject* object = engine::GameObject::CreateWith<engine::RectTransform>(name);
@@ -268,6 +270,76 @@ TEST_F(RTextureTest, AfterClearASecondDownloadStartsAndTheFirstToEndFreesTheAddr
   EXPECT_EQ(server.requests().size(), 3u)
       << "the first reply removed the entry of the second, so a third download started";
   EXPECT_EQ(outcome.size(), 3u);
+}
+
+// ---- decoding off the main thread ---------------------------------------------------------------
+
+// A large cover that compresses well: 2048 × 2048, one colour.
+std::string LargePng(const TempDir& dir) {
+  engine::PixelData picture{2048, 2048, {}};
+  picture.rgba.resize(std::size_t{2048} * 2048 * 4, 90);
+  const std::string path = dir.Child("large.png");
+  engine::WritePng(picture, path);
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class RTextureDecodeTest : public RTextureTest {
+ protected:
+  // Keeps the decode worker busy with a job of its own until the test lets it go, so a
+  // picture's decode is still pending while frames run.
+  void HoldTheWorker() {
+    engine::DecodeWorker::Instance().Post<int>(
+        [held = release_.get_future().share()] { return held.wait(), 0; }, [](int) {});
+  }
+  void ReleaseTheWorker() { release_.set_value(); }
+
+  // The download ended: its reply is in, its decode not done.
+  bool DownloadEnded() {
+    return FramesUntil([] { return Client().pendingCount() == 0; });
+  }
+
+ private:
+  std::promise<void> release_;
+};
+
+TEST_F(RTextureDecodeTest, FramesRunOnWhileALargeCoverDecodesAndThePictureArrivesAfter) {
+  const std::string png = LargePng(dir_);
+  server.SetHandler([png](const RecordedRequest&) { return LoopbackReply::Text(200, png); });
+  engine::RawImage* cover = Element("Cover", 140, 180);
+  HoldTheWorker();
+  Load("/covers/large.png", cover, "cover");
+  ASSERT_TRUE(DownloadEnded());
+  const int framesBefore = engine::Time::frameCount();
+  StepFrames(5, 0.016);
+  EXPECT_EQ(engine::Time::frameCount(), framesBefore + 5);
+  EXPECT_FALSE(cover->texture()) << "shown before its decode";
+  EXPECT_THAT(outcome, IsEmpty());
+
+  ReleaseTheWorker();
+  ASSERT_TRUE(AllEnded());
+  EXPECT_THAT(outcome, ElementsAre("cover completed"));
+  ASSERT_TRUE(cover->texture());
+  EXPECT_EQ(cover->texture()->width(), 140);
+  EXPECT_EQ(cover->texture()->height(), 180);
+}
+
+TEST_F(RTextureDecodeTest, AnElementGoneOrAClearDuringTheDecodeIsSafe) {
+  const std::string png = RedPng(dir_);
+  server.SetHandler([png](const RecordedRequest&) { return LoopbackReply::Text(200, png); });
+  engine::RawImage* gone = Element("Gone", 6, 6);
+  engine::RawImage* kept = Element("Kept", 6, 6);
+  HoldTheWorker();
+  Load("/covers/1.png", gone, "gone");
+  Load("/covers/2.png", kept, "kept");
+  ASSERT_TRUE(DownloadEnded());
+  engine::DestroyImmediate(&gone->gameObject());
+  texture.Clear();
+
+  ReleaseTheWorker();
+  ASSERT_TRUE(AllEnded());
+  EXPECT_THAT(outcome, ElementsAre("kept completed")) << "the cleared one still shows";
+  EXPECT_TRUE(kept->texture());
 }
 
 }  // namespace

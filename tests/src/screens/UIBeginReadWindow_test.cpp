@@ -105,7 +105,7 @@ class BeginReadWindowTest : public WindowTest {
 
   void TearDown() override {
     server.ReleaseReplies();
-    EXPECT_TRUE(FramesUntil(Client(), [] { return Client().pendingCount() == 0; }));
+    EXPECT_TRUE(FramesUntilSettled(Client()));
     RTexture::Singleton()->Clear();
     AudioManager::Singleton()->StopAll(false);
     Toast::Destory();
@@ -342,7 +342,7 @@ TEST_F(BeginReadWindowTest, TheSameCoverIsFetchedOnceAndANewOneShowsLoadingUntil
   ASSERT_NE(book, nullptr);
   ASSERT_TRUE(book->image->texture());
   EXPECT_EQ(book->image->texture()->name(), "loading");
-  ASSERT_TRUE(FramesUntil(Client(), [] { return Client().pendingCount() == 0; }));
+  ASSERT_TRUE(FramesUntilSettled(Client()));
   const engine::Texture* cover = book->image->texture().get();
   ASSERT_NE(cover, nullptr);
   EXPECT_EQ(cover->width(), 140);
@@ -361,7 +361,7 @@ TEST_F(BeginReadWindowTest, TheSameCoverIsFetchedOnceAndANewOneShowsLoadingUntil
   ASSERT_TRUE(book->image->texture());
   EXPECT_EQ(book->image->texture()->name(), "loading");
   server.ReleaseReplies();
-  ASSERT_TRUE(FramesUntil(Client(), [] { return Client().pendingCount() == 0; }));
+  ASSERT_TRUE(FramesUntilSettled(Client()));
   EXPECT_NE(book->image->texture()->name(), "loading");
   EXPECT_EQ(book->strUrl, server.url("/covers/b.png"));
   EXPECT_EQ(book->text->text(), "夏洛的网");

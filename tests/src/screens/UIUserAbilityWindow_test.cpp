@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AfterReadingFixture.h"
+#include "engine/resources/prefab_reader.h"
 #include "engine/ui/outline.h"
 #include "resources/RMaterial.h"
 
@@ -15,8 +16,9 @@ namespace {
 using MessageData::MapDataJsonTypes::Item;
 using MessageData::MapDataJsonTypes::Map;
 
-const engine::Color32 kReached{183, 109, 38, 255};
-const engine::Color32 kAhead{245, 176, 31, 255};
+// The shipped template's day colours: pumpkin and a dark stone, both readable on paper.
+const engine::Color32 kReached{181, 80, 11, 255};
+const engine::Color32 kAhead{110, 99, 88, 255};
 
 // Levels 1 to 28, those in `milestones` awarding a wearable item beside an ordinary one.
 void StoreMap(const std::string& userCurrent, const std::vector<int>& milestones) {
@@ -119,6 +121,17 @@ TEST_F(UserAbilityWindowTest, TheBarAndTheDayLabelsFollowTheMilestonesReached) {
     window->ToBack();
     StepFrames(1, 0.5);
   }
+}
+
+TEST_F(UserAbilityWindowTest, AReportWithoutDayColoursKeepsTheDefaults) {
+  const std::string json =
+      R"({"transform": {"type": "RectTransform"}, "components": [{"type": "UIUserAbilityWindow"}]})";
+  std::unique_ptr<engine::GameObject> read = engine::ReadPrefab(
+      {reinterpret_cast<const std::uint8_t*>(json.data()), json.size()}, "Prefabs/UI/Plain");
+  const auto* window = read->GetComponent<UIUserAbilityWindow>();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->color0, (engine::Color32{183, 109, 38, 255}));
+  EXPECT_EQ(window->color1, (engine::Color32{245, 176, 31, 255}));
 }
 
 TEST_F(UserAbilityWindowTest, ASingleMilestoneFillsTheBarOnceReached) {

@@ -1,0 +1,139 @@
+#include "engine/render/draw_list.h"
+
+#include <cmath>
+
+namespace engine {
+namespace {
+
+bool SameQuad(const SurfaceQuad& a, const SurfaceQuad& b) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].x != b[i].x || a[i].y != b[i].y) return false;
+  }
+  return true;
+}
+
+// Every pixel a triangle over the quad can touch, with a pixel to spare on each side.
+PixelRect ReachOf(const SurfaceQuad& quad) {
+  float left = quad[0].x;
+  float right = quad[0].x;
+  float top = quad[0].y;
+  float bottom = quad[0].y;
+  for (const Vector2& corner : quad) {
+    left = std::min(left, corner.x);
+    right = std::max(right, corner.x);
+    top = std::min(top, corner.y);
+    bottom = std::max(bottom, corner.y);
+  }
+  return PixelRect::Edges(
+      static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::floor(top)) - 1,
+      static_cast<int>(std::ceil(right)) + 1, static_cast<int>(std::ceil(bottom)) + 1);
+}
+
+}  // namespace
+
+bool DrawCommand::SameAs(const DrawCommand& other) const {
+  if (kind != other.kind || color != other.color || clip != other.clip) return false;
+  switch (kind) {
+    case Kind::Fill:
+      return target == other.target;
+    case Kind::FillQuad:
+      return SameQuad(quad, other.quad);
+    case Kind::Picture:
+      return style == other.style && picture == other.picture && source == other.source &&
+             target == other.target;
+    case Kind::PictureQuad:
+      return style == other.style && picture == other.picture && source == other.source &&
+             SameQuad(quad, other.quad);
+    case Kind::Texture:
+      return texture == other.texture && target == other.target;
+  }
+  return false;
+}
+
+void DrawList::Clear() {
+  commands_.clear();
+  clip_ = {0, 0, width_, height_};
+}
+
+void DrawList::Fill(const PixelRect& target, Color32 color) {
+  if (target.empty() || color.a == 0) return;
+  DrawCommand command;
+  command.kind = DrawCommand::Kind::Fill;
+  command.color = color;
+  command.target = target;
+  Add(std::move(command), target);
+}
+
+void DrawList::FillQuad(const SurfaceQuad& target, Color32 color) {
+  if (color.a == 0) return;
+  DrawCommand command;
+  command.kind = DrawCommand::Kind::FillQuad;
+  command.color = color;
+  command.quad = target;
+  Add(std::move(command), ReachOf(target));
+}
+
+void DrawList::DrawPicture(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
+                           const PixelRect& source, const PixelRect& target, Color32 color) {
+  if (!picture || source.empty() || target.empty() || color.a == 0) return;
+  DrawCommand command;
+  command.kind = DrawCommand::Kind::Picture;
+  command.style = style;
+  command.color = color;
+  command.target = target;
+  command.source = source;
+  command.picture = picture;
+  Add(std::move(command), target);
+}
+
+void DrawList::DrawPictureQuad(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
+                               const PixelRect& source, const SurfaceQuad& target, Color32 color) {
+  if (!picture || source.empty() || color.a == 0) return;
+  DrawCommand command;
+  command.kind = DrawCommand::Kind::PictureQuad;
+  command.style = style;
+  command.color = color;
+  command.quad = target;
+  command.source = source;
+  command.picture = picture;
+  Add(std::move(command), ReachOf(target));
+}
+
+void DrawList::DrawTexture(SDL_Texture* texture, const PixelRect& target, Color32 color) {
+  if (!texture || target.empty() || color.a == 0) return;
+  DrawCommand command;
+  command.kind = DrawCommand::Kind::Texture;
+  command.color = color;
+  command.target = target;
+  command.texture = texture;
+  Add(std::move(command), target);
+}
+
+void DrawList::Add(DrawCommand command, const PixelRect& reach) {
+  command.clip = clip_;
+  command.bounds = Intersect(reach, clip_);
+  if (command.bounds.empty()) return;
+  commands_.push_back(std::move(command));
+}
+
+void RunCommand(RenderSurface& surface, const DrawCommand& command, const PixelRect& region) {
+  const PixelRect clip = Intersect(command.clip, region);
+  if (clip.empty() || !Overlap(command.bounds, region)) return;
+  surface.SetClip(clip);
+  switch (command.kind) {
+    case DrawCommand::Kind::Fill:
+      return surface.Fill(command.target, command.color);
+    case DrawCommand::Kind::FillQuad:
+      return surface.FillQuad(command.quad, command.color);
+    case DrawCommand::Kind::Picture:
+      return surface.DrawPicture(command.picture, command.style, command.source, command.target,
+                                 command.color);
+    case DrawCommand::Kind::PictureQuad:
+      return surface.DrawPictureQuad(command.picture, command.style, command.source, command.quad,
+                                     command.color);
+    case DrawCommand::Kind::Texture:
+      return surface.DrawTexture(command.texture, command.target, command.color);
+  }
+}
+
+}  // namespace engine
