@@ -43,6 +43,7 @@ struct RunnerOptions {
   int frames = -1;  // -1: until asked to quit
   std::string dataDir;
   std::string assetsDir = READINGMAP_ASSETS_DIR;
+  std::string generatedAssetsDir = READINGMAP_GENERATED_ASSETS_DIR;
   std::string jvmClassPath;  // empty: the simulated host
   std::string service;       // empty: the sample service on a free port
   std::string token;         // empty: the sample service's, or the simulator's default
@@ -53,12 +54,15 @@ struct RunnerOptions {
 
 constexpr const char* kUsage =
     "usage: readingmap [--headless] [--frames N] [--data-dir DIR] [--assets DIR]\n"
+    "                  [--generated-assets DIR]\n"
     "                  [--service URL [--token T] | --jvm-classpath DIR]\n"
     "                  [--script FILE] [--screenshot FILE] [--screenshot-dir DIR]\n"
     "  --headless      run without a window or sound\n"
     "  --frames N      run N frames, then quit\n"
     "  --data-dir DIR  the persistent data folder (logs, preferences; default build/run-data)\n"
     "  --assets DIR    the packaged assets (default: the source tree's assets/)\n"
+    "  --generated-assets DIR  pictures and sounds made for them, read first (default: this\n"
+    "                  build's generated-assets/; \"\" for none)\n"
     "  --service URL   the reading service to use instead of the sample service\n"
     "  --token T       the token the simulated host hands out with --service (default: the\n"
     "                  sample service's, from assets/sample-service/service.json)\n"
@@ -98,6 +102,8 @@ std::optional<RunnerOptions> ParseOptions(int argc, char** argv) {
       options.dataDir = argv[++i];
     } else if (arg == "--assets" && hasValue) {
       options.assetsDir = argv[++i];
+    } else if (arg == "--generated-assets" && hasValue) {
+      options.generatedAssetsDir = argv[++i];
     } else if (arg == "--service" && hasValue) {
       options.service = argv[++i];
       if (!engine::IsWebAddress(options.service)) {
@@ -321,7 +327,8 @@ int RunReadingMap(int argc, char** argv) {
 
   std::filesystem::create_directories(options->dataDir);
   const readingmap_options moduleOptions{options->dataDir.c_str(), options->assetsDir.c_str(),
-                                         &RunnerHost::Call, host.get()};
+                                         &RunnerHost::Call, host.get(),
+                                         options->generatedAssetsDir.c_str()};
   readingmap* module = readingmap_create(&moduleOptions);
   if (!module) {
     std::fprintf(stderr, "readingmap: %s\n", readingmap_last_error());

@@ -11,6 +11,7 @@
 #include "engine/platform/host_bridge.h"
 #include "engine/platform/log.h"
 #include "engine/platform/paths.h"
+#include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
 #include "engine/time/frame_loop.h"
 #include "engine/ui/screen.h"
@@ -26,6 +27,8 @@ class BenchRunnerWiring {
                  ("readingmap-" + name + "-" + std::to_string(getpid()))) {
     engine::PlatformLog::SetMainThread();
     engine::Paths::SetDataPath(kAssetsDir);
+    engine::Resources::SetOverlay(std::string(kAssetsDir) + "/Resources",
+                                  READINGMAP_GENERATED_ASSETS_DIR "/Resources");
     engine::Paths::SetStreamingAssetsPath(std::string(kAssetsDir) + "/StreamingAssets");
     engine::Paths::SetPersistentDataPath(dataDir_.string());
     engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);

@@ -13,6 +13,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/pointer.h"
+#include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
 #include "engine/tween/tweens.h"
@@ -60,6 +61,9 @@ EmbeddedModule::EmbeddedModule(const EmbeddedModuleOptions& options,
   try {
     engine::PlatformLog::SetMainThread();
     engine::Paths::SetDataPath(options.assetsDir);
+    engine::Resources::SetOverlay(
+        options.assetsDir + "/Resources",
+        options.generatedAssetsDir.empty() ? "" : options.generatedAssetsDir + "/Resources");
     engine::Paths::SetStreamingAssetsPath(options.assetsDir + "/StreamingAssets");
     engine::Paths::SetPersistentDataPath(options.dataDir);
     engine::HostMessages::Reset();

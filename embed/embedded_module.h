@@ -16,6 +16,9 @@ struct EmbeddedModuleOptions {
   std::string dataDir;
   // Scenes/Main.json, StreamingAssets/, Resources/.
   std::string assetsDir;
+  // What a build generated for those assets (pictures, sounds), laid out the same way and read in
+  // front of them; empty when assetsDir holds everything, as a packaged host's does.
+  std::string generatedAssetsDir;
 };
 
 // The module as a host embeds it: its scene, its frame loop on a clock the host drives, and the

@@ -50,7 +50,8 @@ void Report(const std::string& what) {
   engine::PlatformLog::Write(engine::LogType::Error, what);
 }
 
-jboolean Create(JNIEnv* env, jclass, jstring dataDir, jstring assetsDir) {
+jboolean Create(JNIEnv* env, jclass, jstring dataDir, jstring assetsDir,
+                jstring generatedAssetsDir) {
   JavaSide& side = Side();
   if (side.module) {
     Report("ReadingMap.create: the module is already running");
@@ -59,7 +60,9 @@ jboolean Create(JNIEnv* env, jclass, jstring dataDir, jstring assetsDir) {
   try {
     auto host = std::make_shared<engine::JniHostBridge>(side.vm, side.classLoader);
     side.module = MakeModuleHandle(std::make_unique<EmbeddedModule>(
-        EmbeddedModuleOptions{Utf8(env, dataDir), Utf8(env, assetsDir)}, std::move(host)));
+        EmbeddedModuleOptions{Utf8(env, dataDir), Utf8(env, assetsDir),
+                              Utf8(env, generatedAssetsDir)},
+        std::move(host)));
     return JNI_TRUE;
   } catch (const std::exception& e) {
     Report(std::string("ReadingMap.create failed: ") + e.what());
@@ -115,7 +118,8 @@ bool RegisterModuleClass(JNIEnv* env) {
   jclass type = env->FindClass(kModuleClass);
   if (env->ExceptionCheck() || type == nullptr) return false;
   const JNINativeMethod methods[] = {
-      {const_cast<char*>("create"), const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;)Z"),
+      {const_cast<char*>("create"),
+       const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)Z"),
        reinterpret_cast<void*>(&Create)},
       {const_cast<char*>("frame"), const_cast<char*>("(D)V"), reinterpret_cast<void*>(&Frame)},
       {const_cast<char*>("postMessage"), const_cast<char*>("(Ljava/lang/String;)Z"),

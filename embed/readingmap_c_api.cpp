@@ -82,7 +82,8 @@ readingmap* readingmap_create(const readingmap_options* options) {
   }
   try {
     return MakeModuleHandle(std::make_unique<EmbeddedModule>(
-        EmbeddedModuleOptions{options->data_dir, options->assets_dir},
+        EmbeddedModuleOptions{options->data_dir, options->assets_dir,
+                              options->generated_assets_dir ? options->generated_assets_dir : ""},
         std::make_shared<CallbackHostBridge>(options->host_call, options->host_data)));
   } catch (const std::exception& e) {
     t_lastError = e.what();

@@ -42,6 +42,9 @@ typedef struct readingmap_options {
   readingmap_host_call_fn host_call;
   /* Handed to host_call unchanged. */
   void* host_data;
+  /* Optional (NULL): what a build generated for assets_dir (pictures, sounds), laid out the same
+   * way and read in front of it. A packaged host's assets_dir holds everything. */
+  const char* generated_assets_dir;
 } readingmap_options;
 
 /*

@@ -38,15 +38,25 @@ void CheckBuilds(const std::vector<AssetBundleBuild>& builds) {
   }
 }
 
-void WriteBundle(const fs::path& file, const std::string& resourcesRoot,
+// The asset from the first root that has it.
+std::optional<std::vector<std::uint8_t>> ReadFromRoots(const std::vector<std::string>& roots,
+                                                       const std::string& asset) {
+  for (const std::string& root : roots) {
+    if (std::optional<std::vector<std::uint8_t>> bytes = ReadFileInFolder(root, asset))
+      return bytes;
+  }
+  return std::nullopt;
+}
+
+void WriteBundle(const fs::path& file, const std::vector<std::string>& resourceRoots,
                  const AssetBundleBuild& build) {
   ZipWriter writer(file.string());
   for (const std::string& asset : build.assetNames) {
     std::string why;
     std::optional<std::string> safe = NormalizeResourcePath(asset, &why);
     if (!safe) throw ArgumentException("asset '" + asset + "': " + why);
-    std::optional<std::vector<std::uint8_t>> bytes = ReadFileInFolder(resourcesRoot, *safe);
-    if (!bytes) throw ArgumentException("asset '" + asset + "' not found in " + resourcesRoot);
+    std::optional<std::vector<std::uint8_t>> bytes = ReadFromRoots(resourceRoots, *safe);
+    if (!bytes) throw ArgumentException("asset '" + asset + "' not found in " + resourceRoots[0]);
     writer.Add(*safe, std::move(*bytes));
   }
   writer.Close();
@@ -80,14 +90,15 @@ std::vector<std::string> AssetBundleManifest::GetAllDependencies(
 }
 
 AssetBundleManifest BuildAssetBundles(const std::string& outputPath,
-                                      const std::string& resourcesRoot,
+                                      const std::vector<std::string>& resourceRoots,
                                       const std::vector<AssetBundleBuild>& builds) {
+  if (resourceRoots.empty()) throw ArgumentException("no resource folder to build bundles from");
   CheckBuilds(builds);
   std::error_code ec;
   fs::create_directories(outputPath, ec);
   if (ec) throw IOException(outputPath + ": " + ec.message());
   for (const AssetBundleBuild& build : builds) {
-    WriteBundle(fs::path(outputPath) / build.assetBundleName, resourcesRoot, build);
+    WriteBundle(fs::path(outputPath) / build.assetBundleName, resourceRoots, build);
   }
   return AssetBundleManifest(builds);
 }

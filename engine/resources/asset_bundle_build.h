@@ -32,11 +32,12 @@ class AssetBundleManifest {
 };
 
 // Writes each bundle as a zip archive named after it into outputPath (created if missing),
-// members under their resource paths. Throws ArgumentException for an unsafe or missing asset
+// members under their resource paths, each read from the first of `resourceRoots` (folders) that
+// has it. Throws ArgumentException for an unsafe or missing asset
 // name, a bundle named twice or a dependency on no bundle of the build; IOException when
 // writing fails.
 AssetBundleManifest BuildAssetBundles(const std::string& outputPath,
-                                      const std::string& resourcesRoot,
+                                      const std::vector<std::string>& resourceRoots,
                                       const std::vector<AssetBundleBuild>& builds);
 
 }  // namespace engine

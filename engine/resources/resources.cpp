@@ -1,5 +1,6 @@
 #include "engine/resources/resources.h"
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <utility>
@@ -17,6 +18,8 @@ namespace {
 
 struct Cache {
   std::string root;
+  // Overlay by the root it stands in front of, both in the form RootKey gives.
+  std::map<std::string, std::string> overlays;
   std::map<std::pair<std::string, AssetKind>, std::unique_ptr<Object>> loaded;
   std::vector<std::unique_ptr<Object>> adopted;
   // Loads under way: data that refers to itself must not recurse without end.
@@ -29,20 +32,30 @@ Cache& TheCache() {
   return *cache;
 }
 
-// The file at `relative` below the root, which may be a folder or a place inside a package.
-std::optional<std::vector<std::uint8_t>> ReadBelowRoot(const std::string& relative) {
-  const std::string root = Resources::root();
+// One spelling per folder ("a/./b/" and "a/b" are one root), so an overlay finds its root.
+std::string RootKey(const std::string& root) {
+  if (SplitLocation(root)) return root;
+  std::string key = std::filesystem::path(root).lexically_normal().string();
+  if (key.size() > 1 && key.back() == '/') key.pop_back();
+  return key;
+}
+
+// The file at `relative` below `root`, which may be a folder or a place inside a package.
+std::optional<std::vector<std::uint8_t>> ReadBelow(const std::string& root,
+                                                   const std::string& relative) {
   if (std::optional<PackageLocation> inPackage = SplitLocation(root)) {
     return ReadPackageMember(inPackage->package, inPackage->member + "/" + relative);
   }
   return ReadFileInFolder(root, relative);
 }
 
-std::unique_ptr<Object> LoadFromRoot(const std::string& path, AssetKind kind) {
-  for (const AssetDecoders::Entry* entry : AssetDecoders::Instance().ForKind(kind)) {
-    const std::string file = path + "." + entry->extension;
-    std::optional<std::vector<std::uint8_t>> bytes = ReadBelowRoot(file);
-    if (bytes) return DecodeAsset(*entry, *bytes, file);
+std::unique_ptr<Object> LoadFromRoots(const std::string& path, AssetKind kind) {
+  for (const std::string& root : Resources::roots()) {
+    for (const AssetDecoders::Entry* entry : AssetDecoders::Instance().ForKind(kind)) {
+      const std::string file = path + "." + entry->extension;
+      std::optional<std::vector<std::uint8_t>> bytes = ReadBelow(root, file);
+      if (bytes) return DecodeAsset(*entry, *bytes, file);
+    }
   }
   return nullptr;
 }
@@ -56,6 +69,22 @@ std::string Resources::root() {
 
 void Resources::SetRoot(std::string root) {
   TheCache().root = std::move(root);
+}
+
+void Resources::SetOverlay(std::string root, std::string overlay) {
+  std::map<std::string, std::string>& overlays = TheCache().overlays;
+  if (overlay.empty()) {
+    overlays.erase(RootKey(root));
+  } else {
+    overlays[RootKey(root)] = RootKey(overlay);
+  }
+}
+
+std::vector<std::string> Resources::roots() {
+  const std::string root = Resources::root();
+  const std::map<std::string, std::string>& overlays = TheCache().overlays;
+  if (auto it = overlays.find(RootKey(root)); it != overlays.end()) return {it->second, root};
+  return {root};
 }
 
 Ref<Object> Resources::Load(std::string_view path, AssetKind kind) {
@@ -74,7 +103,7 @@ Ref<Object> Resources::Load(std::string_view path, AssetKind kind) {
   }
   std::unique_ptr<Object> loaded;
   try {
-    loaded = LoadFromRoot(*safe, kind);
+    loaded = LoadFromRoots(*safe, kind);
   } catch (const std::exception& e) {
     PlatformLog::Write(LogType::Error, std::string("Resources: ") + e.what());
   }

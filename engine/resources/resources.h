@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/resources/asset.h"
 #include "engine/scene/object.h"
@@ -20,6 +21,12 @@ class Resources {
   static std::string root();
   // The empty text restores the default. Drops nothing: call UnloadAll when switching.
   static void SetRoot(std::string root);
+  // Files below `overlay` stand in front of those below `root` whenever `root` is the resource
+  // root: what the build generates (pictures, sounds) over the packaged sources. Either may be a
+  // "PACKAGE!folder"; the empty overlay removes it. Drops nothing.
+  static void SetOverlay(std::string root, std::string overlay);
+  // Where a path is looked for, first match wins: root()'s overlay, if any, then root().
+  static std::vector<std::string> roots();
 
   // The asset of that kind at `path`, the first of the kind's extensions that exists; an empty
   // handle when there is none. A path that leaves the root and a file that does not decode are

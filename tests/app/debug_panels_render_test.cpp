@@ -65,7 +65,9 @@ class DebugPanelsPictureTest : public EngineTest {
     engine::UiRenderer renderer;
     renderer.SetClearColor({0.85f, 0.9f, 0.8f, 1});
     renderer.Render();
-    ExpectMatchesReference(renderer, reference);
+    // Dear ImGui's anti-aliased outlines land a little differently on each CPU (its arithmetic
+    // is compiled per architecture): a window's two side borders alone are 0.35 % of the screen.
+    ExpectMatchesReference(renderer, reference, 0.005);
   }
 
   ClientDebug* debug = nullptr;

@@ -28,7 +28,8 @@ Outcome RunJavaHost(const SampleService& service, const std::string& dataDir) {
       std::string(READINGMAP_JAVA) + " -Xcheck:jni -Djava.library.path=" + READINGMAP_LIBRARY_DIR +
       " -cp " + READINGMAP_SAMPLE_JAVA_HOST_CLASSPATH +
       " cn.tavrone.reader.MainActivity --service " + service.baseUrl() + " --token " +
-      service.token() + " --data " + dataDir + " --assets " + READINGMAP_ASSETS_DIR + " 2>&1";
+      service.token() + " --data " + dataDir + " --assets " + READINGMAP_ASSETS_DIR +
+      " --generated-assets " + READINGMAP_GENERATED_ASSETS_DIR + " 2>&1";
   Outcome outcome;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return outcome;

@@ -103,6 +103,25 @@ TEST(RunnerTest, WritesTheLastFrameAsAScreenshot) {
             1);
 }
 
+TEST(RunnerTest, ShowsThePicturesThisBuildGeneratedUnlessToldOtherwise) {
+  TempDir data;
+  // A point of the opening screen's moving sky, which only the generated pictures paint; the
+  // screen is black without them.
+  auto skyAt = [&](const std::string& options) {
+    const std::string shot = data.Child("shot.png");
+    EXPECT_EQ(RunRunner("--headless --frames 30 --data-dir " + data.path() + " --screenshot " +
+                        shot + " " + options),
+              0);
+    const engine::PixelData picture = engine::ReadPng(shot);
+    const std::size_t at = (static_cast<std::size_t>(picture.width) * 200 + 375) * 4;
+    return picture.rgba.size() > at + 2
+               ? picture.rgba[at] + picture.rgba[at + 1] + picture.rgba[at + 2]
+               : -1;
+  };
+  EXPECT_GT(skyAt(""), 0);
+  EXPECT_EQ(skyAt("--generated-assets ''"), 0);
+}
+
 TEST(RunnerTest, ASceneFileThatDoesNotReadStopsBeforeTheFirstFrame) {
   TempDir assets;
   fs::copy(fs::path(READINGMAP_ASSETS_DIR) / "sample-service", assets.Child("sample-service"));

@@ -49,9 +49,10 @@ static double now_seconds(void) {
   return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
 }
 
-static void one_life(const char* data_dir, const char* assets_dir) {
+static void one_life(const char* data_dir, const char* assets_dir,
+                     const char* generated_assets_dir) {
   host h = {0, 0};
-  readingmap_options options = {data_dir, assets_dir, answer_call, &h};
+  readingmap_options options = {data_dir, assets_dir, answer_call, &h, generated_assets_dir};
   readingmap* module = readingmap_create(&options);
   CHECK(module != NULL);
   if (module == NULL) {
@@ -93,18 +94,18 @@ static void one_life(const char* data_dir, const char* assets_dir) {
 }
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    fprintf(stderr, "usage: readingmap_c_test DATA_DIR ASSETS_DIR\n");
+  if (argc != 4) {
+    fprintf(stderr, "usage: readingmap_c_test DATA_DIR ASSETS_DIR GENERATED_ASSETS_DIR\n");
     return 2;
   }
   CHECK(readingmap_create(NULL) == NULL);
   CHECK(strlen(readingmap_last_error()) > 0);
   /* A scene that cannot be read leaves nothing behind: the next create works. */
   host unused = {0, 0};
-  readingmap_options nowhere = {argv[1], "/nonexistent-assets", answer_call, &unused};
+  readingmap_options nowhere = {argv[1], "/nonexistent-assets", answer_call, &unused, NULL};
   CHECK(readingmap_create(&nowhere) == NULL);
   CHECK(strstr(readingmap_last_error(), "/nonexistent-assets") != NULL);
-  for (int life = 0; life < 3; ++life) one_life(argv[1], argv[2]);
+  for (int life = 0; life < 3; ++life) one_life(argv[1], argv[2], argv[3]);
   readingmap_destroy(NULL);
   return failures == 0 ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include "engine/platform/application.h"
 #include "engine/platform/log.h"
 #include "engine/platform/paths.h"
+#include "engine/resources/resources.h"
 
 // Every test process writes its logs and preferences under a fresh temporary folder of its own,
 // and keeps standard error for the test framework's own report.
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
   if (dir == nullptr) return 1;
   engine::Paths::SetPersistentDataPath(dir);
   engine::Paths::SetDataPath(READINGMAP_ASSETS_DIR);
+  // The shipped resources include what this build generated for them.
+  engine::Resources::SetOverlay(READINGMAP_ASSETS_DIR "/Resources",
+                                READINGMAP_GENERATED_ASSETS_DIR "/Resources");
   engine::Paths::SetStreamingAssetsPath(std::string(READINGMAP_ASSETS_DIR) + "/StreamingAssets");
   int result = RUN_ALL_TESTS();
   std::error_code ignored;

@@ -9,7 +9,8 @@
 #include "engine/render/png_file.h"
 #include "engine/render/ui_renderer.h"
 
-void ExpectMatchesReference(const engine::UiRenderer& renderer, const std::string& name) {
+void ExpectMatchesReference(const engine::UiRenderer& renderer, const std::string& name,
+                            double beyondShare) {
   const std::filesystem::path reference =
       std::filesystem::path(READINGMAP_FIXTURES_DIR) / "render" / name;
   if (std::getenv(kRewriteReferenceImagesVariable) != nullptr) {
@@ -19,7 +20,7 @@ void ExpectMatchesReference(const engine::UiRenderer& renderer, const std::strin
   }
   const engine::ImageComparison comparison =
       engine::CompareImages(renderer.Capture(), engine::ReadPng(reference.string()), 8);
-  EXPECT_TRUE(comparison.Within(0.002))
+  EXPECT_TRUE(comparison.Within(beyondShare))
       << comparison.Describe() << "\n(rerun with " << kRewriteReferenceImagesVariable
       << "=1 to accept a deliberate change)";
 }

@@ -1,8 +1,8 @@
 #include "bundle/BundleList.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -28,24 +28,31 @@ std::vector<std::string> Texts(const json& bundle, const char* key, const std::s
   return texts;
 }
 
-// The files a content entry stands for, relative to the root, in name order.
-std::vector<std::string> Expand(const fs::path& root, const std::string& entry,
+// The files a content entry stands for in any of the roots, relative to them, in name order.
+std::vector<std::string> Expand(const std::vector<std::string>& roots, const std::string& entry,
                                 const std::string& listFile) {
-  const fs::path place = root / entry;
-  if (fs::is_regular_file(place)) return {entry};
-  if (!fs::is_directory(place)) Fail(listFile, "no file or folder '" + entry + "'");
-  std::vector<std::string> files;
-  for (const fs::directory_entry& file : fs::recursive_directory_iterator(place)) {
-    if (file.is_regular_file()) files.push_back(fs::relative(file.path(), root).generic_string());
+  std::set<std::string> files;
+  bool found = false;
+  for (const fs::path root : roots) {
+    const fs::path place = root / entry;
+    if (fs::is_regular_file(place)) {
+      files.insert(entry);
+      found = true;
+    } else if (fs::is_directory(place)) {
+      for (const fs::directory_entry& file : fs::recursive_directory_iterator(place)) {
+        if (file.is_regular_file()) files.insert(fs::relative(file.path(), root).generic_string());
+      }
+      found = true;
+    }
   }
-  std::sort(files.begin(), files.end());
-  return files;
+  if (!found) Fail(listFile, "no file or folder '" + entry + "'");
+  return {files.begin(), files.end()};
 }
 
 }  // namespace
 
-std::vector<engine::AssetBundleBuild> BundleList::Read(const std::string& listFile,
-                                                       const std::string& resourcesRoot) {
+std::vector<engine::AssetBundleBuild> BundleList::Read(
+    const std::string& listFile, const std::vector<std::string>& resourceRoots) {
   std::ifstream in(listFile);
   if (!in) Fail(listFile, "cannot open");
   const json document = json::parse(in, nullptr, false);
@@ -61,7 +68,7 @@ std::vector<engine::AssetBundleBuild> BundleList::Read(const std::string& listFi
     engine::AssetBundleBuild build;
     build.assetBundleName = bundle["name"].get<std::string>();
     for (const std::string& entry : Texts(bundle, "contents", listFile)) {
-      for (std::string& file : Expand(resourcesRoot, entry, listFile)) {
+      for (std::string& file : Expand(resourceRoots, entry, listFile)) {
         build.assetNames.push_back(std::move(file));
       }
     }

@@ -1,12 +1,13 @@
 // readingmap-bundle --resources DIR --bundles FILE --build-dir DIR --streaming-assets DIR
-//                   [--package FILE]
+//                   [--generated DIR] [--package FILE]
 //
 // Builds the bundles the list names from the resource folder into the build folder, records
 // them and their assets in the asset map, then gathers the bundles and writes "resourceinfo"
 // into <streaming assets>/Android. That step first deletes the streaming-assets folders
 // "Windows", "iOS" and "Android": give it a folder of its own. With --package, the streaming
 // assets are also stored under "assets/" in a new zip file, as an application package holds
-// them.
+// them. --generated names what a build made for the resource folder (pictures, sounds), laid out
+// the same way; its files stand in front of the folder's.
 
 #include <algorithm>
 #include <array>
@@ -15,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bundle/BundleList.h"
 #include "engine/platform/paths.h"
@@ -30,7 +32,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "usage: readingmap-bundle --resources DIR --bundles FILE --build-dir DIR "
-    "--streaming-assets DIR [--package FILE]\n";
+    "--streaming-assets DIR [--generated DIR] [--package FILE]\n";
 
 constexpr std::array<const char*, 4> kRequired = {"--resources", "--bundles", "--build-dir",
                                                   "--streaming-assets"};
@@ -41,7 +43,7 @@ std::optional<std::map<std::string, std::string>> ParseOptions(int argc, char** 
   std::map<std::string, std::string> options;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string name = argv[i];
-    if (name != "--package" &&
+    if (name != "--package" && name != "--generated" &&
         std::find(kRequired.begin(), kRequired.end(), name) == kRequired.end()) {
       return std::nullopt;
     }
@@ -83,7 +85,10 @@ void WritePackage(const std::string& package, const fs::path& streamingAssets) {
 }
 
 int Run(const std::map<std::string, std::string>& options) {
-  const std::string resources = options.at("--resources");
+  std::vector<std::string> resources = {options.at("--resources")};
+  if (auto generated = options.find("--generated"); generated != options.end()) {
+    resources.insert(resources.begin(), generated->second);
+  }
   const std::string buildDir = fs::absolute(options.at("--build-dir")).string();
   const std::string streamingAssets = fs::absolute(options.at("--streaming-assets")).string();
   // The tool's own log files go beside its output, not into the user's data.

@@ -1,8 +1,10 @@
 // readingmap-sounds --talk FILE --out DIR
 //
-// Writes the module's sounds into DIR: "bgm.ogg", "welcome.wav", "getaward.wav", "click.wav",
+// Writes the module's sounds into DIR: "bgm.wav", "welcome.wav", "getaward.wav", "click.wav",
 // and a voice line "<audio>.wav" for every item of the talk table (FILE) that names one. A file
-// whose content would not change is left untouched.
+// whose content would not change is left untouched. All are 16-bit PCM: the same sources make the
+// same bytes on every machine, which a lossy encoder's floating-point arithmetic (Vorbis, built
+// differently for each architecture) would not.
 
 #include <sndfile.h>
 #include <unistd.h>
@@ -64,17 +66,13 @@ std::vector<Output> VoiceLines(const std::string& talkFile) {
   return lines;
 }
 
-void WriteSound(const fs::path& path, bool ogg, const Signal& samples) {
+void WriteSound(const fs::path& path, const Signal& samples) {
   SF_INFO info{};
   info.samplerate = kSampleRate;
   info.channels = 1;
-  info.format = ogg ? (SF_FORMAT_OGG | SF_FORMAT_VORBIS) : (SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
   SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
   if (!file) throw std::runtime_error(path.string() + ": " + sf_strerror(nullptr));
-  if (ogg) {
-    double quality = 0.5;
-    sf_command(file, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
-  }
   sf_count_t written =
       sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
   sf_close(file);
@@ -89,7 +87,7 @@ void Publish(const fs::path& folder, const Output& output) {
   const fs::path target = folder / output.fileName;
   const fs::path staged =
       folder / ("." + output.fileName + "." + std::to_string(getpid()) + ".tmp");
-  WriteSound(staged, fs::path(output.fileName).extension() == ".ogg", output.samples);
+  WriteSound(staged, output.samples);
   if (fs::exists(target) && ReadText(target.string()) == ReadText(staged.string())) {
     fs::remove(staged);
     return;
@@ -107,7 +105,7 @@ int main(int argc, char** argv) {
   try {
     const fs::path folder = argv[4];
     fs::create_directories(folder);
-    std::vector<Output> outputs = {{"bgm.ogg", BackgroundMusic()},
+    std::vector<Output> outputs = {{"bgm.wav", BackgroundMusic()},
                                    {"welcome.wav", Welcome()},
                                    {"getaward.wav", GetAward()},
                                    {"click.wav", Click()}};

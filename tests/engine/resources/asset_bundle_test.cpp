@@ -49,7 +49,7 @@ class AssetBundleTest : public EngineTest {
   }
 
   std::string Build(const std::string& out, std::vector<AssetBundleBuild> builds) {
-    engine::BuildAssetBundles(dir_.Child(out), dir_.Child("Resources"), builds);
+    engine::BuildAssetBundles(dir_.Child(out), {dir_.Child("Resources")}, builds);
     return dir_.Child(out);
   }
 

@@ -163,6 +163,30 @@ TEST_F(ResourcesTest, RootMayLieInsideAPackage) {
   EXPECT_EQ(shader->shaderName, "Packed");
 }
 
+TEST_F(ResourcesTest, AnOverlayStandsInFrontOfItsRootOnly) {
+  dir_.WriteFile("source/Shaders/Both.shader", R"({"name": "FromSource"})");
+  dir_.WriteFile("source/Shaders/SourceOnly.shader", "{}");
+  engine::ZipWriter generated(dir_.Child("generated.zip"));
+  generated.Add("Resources/Shaders/Both.shader", {'{', '}'});
+  generated.Close();
+  Resources::SetOverlay(dir_.Child("source") + "/./", dir_.Child("generated.zip") + "!Resources");
+  Resources::SetRoot(dir_.Child("source"));
+
+  EXPECT_THAT(Resources::roots(),
+              ElementsAre(dir_.Child("generated.zip") + "!Resources", dir_.Child("source")));
+  Ref<engine::Shader> both = Resources::Load<engine::Shader>("Shaders/Both", AssetKind::Shader);
+  ASSERT_TRUE(both);
+  EXPECT_EQ(both->shaderName, "Both");
+  EXPECT_TRUE(Resources::Load("Shaders/SourceOnly", AssetKind::Shader));
+
+  Resources::UnloadAll();
+  Resources::SetRoot(kFixtureRoot);
+  EXPECT_THAT(Resources::roots(), ElementsAre(kFixtureRoot));
+  Resources::SetRoot(dir_.Child("source"));
+  Resources::SetOverlay(dir_.Child("source"), "");
+  EXPECT_THAT(Resources::roots(), ElementsAre(dir_.Child("source")));
+}
+
 // A stand-in for the picture decoders that register at start-up.
 class Note final : public engine::CloneableAsset<Note> {
  public:

@@ -22,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kResources = fs::path(READINGMAP_ASSETS_DIR) / "Resources";
+const fs::path kGeneratedResources = fs::path(READINGMAP_GENERATED_ASSETS_DIR) / "Resources";
 const fs::path kArt = fs::path(READINGMAP_ASSETS_DIR) / "art";
 
 // A path below `root` without its extension: how resources are loaded.
@@ -70,7 +71,7 @@ class ShippedPictures : public EngineTest {
 
 TEST_F(ShippedPictures, EveryPictureComesFromItsSourceAtItsSizeWithItsBorder) {
   const std::set<std::string> sources = FilesBelow(kArt, ".svg");
-  const std::set<std::string> pictures = FilesBelow(kResources, ".png");
+  const std::set<std::string> pictures = FilesBelow(kGeneratedResources, ".png");
   ASSERT_FALSE(sources.empty());
   EXPECT_EQ(pictures, sources) << "a picture without a source, or a source not built";
   for (const std::string& path : sources) {

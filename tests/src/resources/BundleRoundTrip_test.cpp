@@ -66,6 +66,28 @@ TEST_F(BundleRoundTripTest, ThePackedTemplateLoadsFromItsBundleAndInstantiates) 
   EXPECT_EQ(probe->material->shader->shaderName, "UI/Tinted");
 }
 
+TEST_F(BundleRoundTripTest, GeneratedFilesJoinTheBundlesInFrontOfTheSources) {
+  dir_.WriteFile("generated/Materials/Tint.mat",
+                 R"({"shader": "Shaders/Tinted", "color": [0, 1, 0, 1]})");
+  dir_.WriteFile("generated/Materials/Made.mat", R"({"shader": "Shaders/Tinted"})");
+  ASSERT_EQ(RunTool({"--resources", kFixture + "/Resources", "--generated", dir_.Child("generated"),
+                     "--bundles", kFixture + "/bundles.json", "--build-dir", dir_.Child("build"),
+                     "--streaming-assets", dir_.Child("StreamingAssets"), "--package",
+                     dir_.Child("app.zip")}),
+            0);
+  engine::Paths::SetDataPath(dir_.Child("app.zip"));
+  RAssetMapSerialize::Deserialize();
+  EXPECT_EQ(RAssetMap::Singleton()->GetBundelName("Materials/Made"), "materials");
+
+  GameObject* root = GameObject::Create("UIRoot");
+  GameObject* window =
+      RPrefab::Singleton()->Instantiate("Prefabs/UI/BundledWindow", &root->transform());
+  ASSERT_NE(window, nullptr);
+  const TintProbe* probe = window->GetComponent<TintProbe>();
+  ASSERT_TRUE(probe && probe->material);
+  EXPECT_EQ(probe->material->color, engine::Color(0, 1, 0, 1));
+}
+
 TEST_F(BundleRoundTripTest, TheToolRefusesABadListAndMisuse) {
   dir_.WriteFile("bad.json", R"({"bundles": [{"name": "x", "contents": ["Nowhere"]}]})");
   EXPECT_EQ(RunTool({"--resources", kFixture + "/Resources", "--bundles", dir_.Child("bad.json"),

@@ -43,8 +43,8 @@ class RBundleManagerTest : public ResourcesFixture {
 
   // Builds the bundles into the package and records them in the map.
   void BuildBundles(const std::vector<AssetBundleBuild>& builds) {
-    const engine::AssetBundleManifest manifest =
-        engine::BuildAssetBundles(PackagePath() + "/assets/Android", dir_.Child("source"), builds);
+    const engine::AssetBundleManifest manifest = engine::BuildAssetBundles(
+        PackagePath() + "/assets/Android", {dir_.Child("source")}, builds);
     RAssetMap* map = RAssetMap::Singleton();
     map->AddManiFestEntry(&manifest, "");
     for (const AssetBundleBuild& build : builds) {

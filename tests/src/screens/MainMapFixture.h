@@ -254,9 +254,10 @@ class MainMapTest : public WindowTest {
                                 "Prefabs/UI/Common/DialogBox.json"}) {
       resources_.WriteFile(shipped, FileText(assets + shipped));
     }
-    // The pictures of the window and the dialog box.
+    // The pictures of the window and the dialog box, which the build generates.
+    const std::string generated = std::string(READINGMAP_GENERATED_ASSETS_DIR) + "/Resources/";
     for (const char* folder : {"Prefabs/Textures/Common", "Prefabs/Textures/MainMap"}) {
-      for (const auto& entry : std::filesystem::directory_iterator(assets + folder)) {
+      for (const auto& entry : std::filesystem::directory_iterator(generated + folder)) {
         if (entry.path().extension() != ".png") continue;
         resources_.WriteFile(std::string(folder) + "/" + entry.path().filename().string(),
                              FileText(entry.path().string()));

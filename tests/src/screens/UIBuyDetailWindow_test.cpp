@@ -147,15 +147,17 @@ class BuyDetailWindowTest : public WindowTest {
     engine::SetHostBridge(host_);
   }
 
-  // The shipped template and the shipped pictures it shows.
+  // The shipped template and the shipped pictures it shows (which the build generates).
   void WriteResources() {
     const std::filesystem::path shipped = std::string(READINGMAP_ASSETS_DIR) + "/Resources";
+    const std::filesystem::path generated =
+        std::string(READINGMAP_GENERATED_ASSETS_DIR) + "/Resources";
     std::filesystem::create_directories(resources_.Child("Prefabs/UI"));
     std::filesystem::copy_file(shipped / "Prefabs/UI/UIBuyDetailWindow.json",
                                resources_.Child("Prefabs/UI/UIBuyDetailWindow.json"));
     for (const char* folder : {"Prefabs/Textures/Common", "Prefabs/Textures/Course"}) {
       std::filesystem::create_directories(resources_.Child(folder));
-      std::filesystem::copy(shipped / folder, resources_.Child(folder),
+      std::filesystem::copy(generated / folder, resources_.Child(folder),
                             std::filesystem::copy_options::recursive);
     }
     resources_.WriteFile("Prefabs/UI/UIMainMapWindow.json",

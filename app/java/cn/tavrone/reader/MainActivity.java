@@ -13,7 +13,7 @@ import java.util.Map;
  *
  * <pre>
  * java -Djava.library.path=DIR -cp CLASSES cn.tavrone.reader.MainActivity
- *      --service URL --data DIR --assets DIR [--token T] [--seconds S]
+ *      --service URL --data DIR --assets DIR [--generated-assets DIR] [--token T] [--seconds S]
  * </pre>
  *
  * Exits 0 once the module reported "OnUnityInitComplete" and ran S more seconds (default 0),
@@ -110,15 +110,18 @@ public class MainActivity {
     for (int i = 0; i + 1 < args.length; i += 2) options.put(args[i], args[i + 1]);
     if (args.length % 2 != 0 || !options.containsKey("--service") || !options.containsKey("--data")
         || !options.containsKey("--assets")) {
-      System.err.println("usage: MainActivity --service URL --data DIR --assets DIR [--token T]"
-          + " [--seconds S]");
+      System.err.println("usage: MainActivity --service URL --data DIR --assets DIR"
+          + " [--generated-assets DIR] [--token T] [--seconds S]");
       System.exit(2);
     }
     System.loadLibrary("readingmap");
     MainActivity host = new MainActivity(options.get("--service"),
         options.getOrDefault("--token", "readingmap-sample-token"));
     m_instance = host;
-    if (!ReadingMap.create(options.get("--data"), options.get("--assets"))) System.exit(1);
+    if (!ReadingMap.create(options.get("--data"), options.get("--assets"),
+        options.get("--generated-assets"))) {
+      System.exit(1);
+    }
     int result = host.run(Double.parseDouble(options.getOrDefault("--seconds", "0")));
     ReadingMap.destroy();
     System.out.println(result == 0 ? "opened" : "did not open");

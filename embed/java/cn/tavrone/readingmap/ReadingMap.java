@@ -21,8 +21,12 @@ public final class ReadingMap {
 
   private ReadingMap() {}
 
-  /** Loads the module; false (with the reason on standard error) when it cannot start. */
-  public static native boolean create(String dataDir, String assetsDir);
+  /**
+   * Loads the module; false (with the reason on standard error) when it cannot start.
+   * {@code generatedAssetsDir} (may be null) holds what a build generated for the assets, read in
+   * front of them; a packaged host's {@code assetsDir} holds everything.
+   */
+  public static native boolean create(String dataDir, String assetsDir, String generatedAssetsDir);
 
   /** One frame that lasted {@code seconds}, or {@link #REAL_TIME}. */
   public static native void frame(double seconds);
