@@ -23,6 +23,12 @@ void DirtyRegion::Add(PixelRect rect) {
   rects_.assign(1, all);
 }
 
+long DirtyRegion::area() const {
+  long pixels = 0;
+  for (const PixelRect& rect : rects_) pixels += long(rect.width) * rect.height;
+  return pixels;
+}
+
 namespace {
 
 bool Stretched(const DrawCommand& command) {
@@ -56,8 +62,8 @@ void CoverStretchedPictures(std::span<const DrawCommand> commands, DirtyRegion& 
   }
 }
 
-void FindChanges(std::span<const DrawCommand> before, std::span<const DrawCommand> after,
-                 DirtyRegion& region) {
+std::size_t FindChanges(std::span<const DrawCommand> before, std::span<const DrawCommand> after,
+                        DirtyRegion& region) {
   region.Clear();
   const std::size_t shorter = std::min(before.size(), after.size());
   std::size_t start = 0;
@@ -75,10 +81,23 @@ void FindChanges(std::span<const DrawCommand> before, std::span<const DrawComman
       region.Add(changedBefore[i].bounds);
       region.Add(changedAfter[i].bounds);
     }
-    return;
+    return start;
   }
   for (const DrawCommand& command : changedBefore) region.Add(command.bounds);
   for (const DrawCommand& command : changedAfter) region.Add(command.bounds);
+  return start;
+}
+
+bool Backdrop::Update(std::size_t unchanged, const DirtyRegion& dirty, long surfaceArea) {
+  if (unchanged < draws_) draws_ = 0;
+  const bool stable = lastUnchanged_ >= unchanged;
+  lastUnchanged_ = unchanged;
+  return unchanged > draws_ && stable && dirty.area() * 4 >= surfaceArea;
+}
+
+void Backdrop::Drop() {
+  draws_ = 0;
+  lastUnchanged_ = 0;
 }
 
 }  // namespace engine

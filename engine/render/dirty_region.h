@@ -21,6 +21,8 @@ class DirtyRegion {
   void Add(PixelRect rect);
   bool empty() const { return rects_.empty(); }
   std::span<const PixelRect> rects() const { return rects_; }
+  // The pixels of all rectangles together.
+  long area() const;
 
  private:
   std::vector<PixelRect> rects_;
@@ -28,9 +30,32 @@ class DirtyRegion {
 
 // Into `region` (cleared first): every pixel where `after` may draw differently from `before`.
 // Draws the two share at their start and end, and equal draws at the same place between them,
-// leave their pixels alone.
-void FindChanges(std::span<const DrawCommand> before, std::span<const DrawCommand> after,
-                 DirtyRegion& region);
+// leave their pixels alone. Returns how many draws the two share at their start.
+std::size_t FindChanges(std::span<const DrawCommand> before, std::span<const DrawCommand> after,
+                        DirtyRegion& region);
+
+// How many leading draws of the frame a surface's kept backdrop holds. The draws at the start of
+// the list that stay the same frame after frame (the screen below an animated window) are kept as
+// pixels once, so that a changed area is repainted from them instead of from a clear.
+class Backdrop {
+ public:
+  // 0 when none is kept.
+  std::size_t draws() const { return draws_; }
+
+  // The frame shares its first `unchanged` draws with the last one and repaints `dirty` on a
+  // surface of `surfaceArea` pixels. Drops a backdrop whose draws changed; true when one of the
+  // `unchanged` draws should be kept now, in place of a smaller one or none: they have stayed the
+  // same for the two frames before this one too (so this is no passing change), and at least a
+  // quarter of the surface is to be painted (so keeping them pays off).
+  bool Update(std::size_t unchanged, const DirtyRegion& dirty, long surfaceArea);
+  void Kept(std::size_t draws) { draws_ = draws; }
+  // After the surface was painted anew or its clear colour changed.
+  void Drop();
+
+ private:
+  std::size_t draws_ = 0;
+  std::size_t lastUnchanged_ = 0;
+};
 
 // Widens `region` until each stretched picture it touches lies inside it where it shows. SDL
 // samples a stretched picture from where its clip cuts it, so one repainted in part would not

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ namespace engine {
 namespace {
 
 static_assert(sizeof(Color32) == sizeof(SDL_Color));
+
+constexpr Color32 kUntinted{255, 255, 255, 255};
 
 SDL_Rect ToSdl(const PixelRect& rect) {
   return {rect.x, rect.y, rect.width, rect.height};
@@ -33,6 +36,26 @@ void DrawQuad(SDL_Renderer* renderer, SDL_Texture* texture, const SurfaceQuad& t
                      kTriangles.data(), static_cast<int>(kTriangles.size()));
 }
 
+bool Holds(const PixelData& picture, const PixelRect& region) {
+  return region.x >= 0 && region.y >= 0 && region.right() <= picture.width &&
+         region.bottom() <= picture.height &&
+         picture.rgba.size() >= std::size_t(picture.width) * picture.height * 4;
+}
+
+// The one colour of every pixel of the region, when they all share one that is opaque.
+std::optional<Color32> OpaqueColourOf(const PixelData& picture, const PixelRect& region) {
+  if (!Holds(picture, region)) return std::nullopt;
+  const std::uint8_t* first = &picture.rgba[(std::size_t(region.y) * picture.width + region.x) * 4];
+  if (first[3] != 255) return std::nullopt;
+  for (int y = region.y; y < region.bottom(); ++y) {
+    const std::uint8_t* row = &picture.rgba[(std::size_t(y) * picture.width + region.x) * 4];
+    for (int x = 0; x < region.width; ++x) {
+      if (std::memcmp(row + std::size_t(x) * 4, first, 4) != 0) return std::nullopt;
+    }
+  }
+  return Color32{first[0], first[1], first[2], 255};
+}
+
 std::vector<std::uint8_t> WhiteWithAlphaOf(const PixelData& picture) {
   std::vector<std::uint8_t> white = picture.rgba;
   for (std::size_t i = 0; i + 3 < white.size(); i += 4) std::memset(&white[i], 0xff, 3);
@@ -45,7 +68,8 @@ std::uint32_t RenderSurface::PixelFormat() {
   return SDL_PIXELFORMAT_ARGB8888;
 }
 
-RenderSurface::RenderSurface(int width, int height) : width_(width), height_(height) {
+RenderSurface::RenderSurface(int width, int height)
+    : width_(width), height_(height), clip_{0, 0, width, height} {
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, PixelFormat());
   if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
   if (!renderer_) {
@@ -61,10 +85,12 @@ RenderSurface::~RenderSurface() {
   for (auto& [key, entry] : pictures_) SDL_DestroyTexture(entry.texture);
   SDL_DestroyRenderer(renderer_);
   SDL_FreeSurface(surface_);
+  SDL_FreeSurface(backdrop_);
 }
 
 void RenderSurface::Clear(Color32 color) {
   SDL_RenderSetClipRect(renderer_, nullptr);
+  clip_ = {0, 0, width_, height_};
   SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
   SDL_RenderClear(renderer_);
 }
@@ -73,6 +99,7 @@ void RenderSurface::ClearArea(const PixelRect& area, Color32 color) {
   if (area.empty()) return;
   SDL_Rect rect = ToSdl(area);
   SDL_RenderSetClipRect(renderer_, &rect);
+  clip_ = area;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
   SDL_RenderFillRect(renderer_, &rect);
@@ -82,6 +109,7 @@ void RenderSurface::SetClip(const PixelRect& clip) {
   // SDL reads an empty clip as "no clipping", so callers skip what an empty clip hides.
   SDL_Rect rect = ToSdl(clip);
   SDL_RenderSetClipRect(renderer_, &rect);
+  clip_ = clip;
 }
 
 void RenderSurface::Fill(const PixelRect& target, Color32 color) {
@@ -95,6 +123,9 @@ void RenderSurface::Fill(const PixelRect& target, Color32 color) {
 void RenderSurface::DrawPicture(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
                                 const PixelRect& source, const PixelRect& target, Color32 color) {
   if (source.empty() || target.empty() || color.a == 0) return;
+  if (DrawsAsFill(picture, style, source, target, color)) {
+    return Fill(target, *OpaqueColourOf(*picture, source));
+  }
   SDL_Texture* texture = TextureOf(picture, style);
   if (!texture) return;
   SDL_Rect from = ToSdl(source);
@@ -161,6 +192,33 @@ void RenderSurface::ForgetReleasedPictures() {
   });
 }
 
+bool RenderSurface::KeepBackdrop() {
+  Flush();
+  if (!backdrop_) backdrop_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, PixelFormat());
+  if (!backdrop_) {
+    PlatformLog::Write(LogType::Warning,
+                       std::string("the screen's backdrop cannot be kept: ") + SDL_GetError());
+    return false;
+  }
+  // Both surfaces have the same size and format, so the same pitch.
+  std::memcpy(backdrop_->pixels, surface_->pixels, std::size_t(surface_->pitch) * height_);
+  return true;
+}
+
+void RenderSurface::RestoreBackdrop(const PixelRect& area) {
+  const PixelRect inside = Intersect(area, {0, 0, width_, height_});
+  if (inside.empty()) return;
+  Flush();
+  const std::size_t offset = std::size_t(inside.y) * surface_->pitch + std::size_t(inside.x) * 4;
+  const auto* from = static_cast<const std::uint8_t*>(backdrop_->pixels) + offset;
+  auto* to = static_cast<std::uint8_t*>(surface_->pixels) + offset;
+  for (int row = 0; row < inside.height; ++row) {
+    std::memcpy(to, from, std::size_t(inside.width) * 4);
+    from += surface_->pitch;
+    to += surface_->pitch;
+  }
+}
+
 PixelData RenderSurface::Capture() {
   PixelData captured;
   CaptureInto(captured);
@@ -187,6 +245,19 @@ Color32 RenderSurface::PixelAt(int x, int y) {
   Color32 color;
   SDL_GetRGBA(pixel, surface_->format, &color.r, &color.g, &color.b, &color.a);
   return color;
+}
+
+bool RenderSurface::DrawsAsFill(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
+                                const PixelRect& source, const PixelRect& target,
+                                Color32 color) const {
+  if (!picture || style != PictureStyle::Tinted || color != kUntinted) return false;
+  // SDL samples a stretched picture that the clip cuts (but the surface's edges do not) from
+  // where the clip cuts it, and may draw none of a thin strip of it.
+  const bool stretched = source.width != target.width || source.height != target.height;
+  const PixelRect surface{0, 0, width_, height_};
+  const bool cut = Intersect(target, clip_) != target && Intersect(target, surface) == target;
+  if (stretched && cut) return false;
+  return OpaqueColourOf(*picture, source).has_value();
 }
 
 SDL_Texture* RenderSurface::TextureOf(const std::shared_ptr<const PixelData>& picture,

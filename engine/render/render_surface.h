@@ -73,6 +73,12 @@ class RenderSurface {
   // Drops the textures of pictures nobody holds any more.
   void ForgetReleasedPictures();
 
+  // Keeps a copy of every pixel as drawn so far (the backdrop), replacing any kept before; false
+  // when SDL cannot make room for it (reported).
+  bool KeepBackdrop();
+  // The kept pixels of `area` replace what is there; the backdrop must have been kept.
+  void RestoreBackdrop(const PixelRect& area);
+
   // The pixels as drawn so far, rows from the top.
   PixelData Capture();
   // The same into `captured`, reusing its buffer.
@@ -87,6 +93,10 @@ class RenderSurface {
   };
   using PictureKey = std::pair<const PixelData*, PictureStyle>;
 
+  // True when the picture's region is one opaque colour that SDL would draw alike wherever it
+  // lands, as a fill of that colour does, only faster.
+  bool DrawsAsFill(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
+                   const PixelRect& source, const PixelRect& target, Color32 color) const;
   // Made on first use; nullptr when SDL refuses (reported).
   SDL_Texture* TextureOf(const std::shared_ptr<const PixelData>& picture, PictureStyle style);
   SDL_Texture* MakeTexture(const PixelData& picture, PictureStyle style);
@@ -95,8 +105,12 @@ class RenderSurface {
 
   int width_;
   int height_;
+  // The clip in force, as last set.
+  PixelRect clip_;
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  // Made on the first KeepBackdrop.
+  SDL_Surface* backdrop_ = nullptr;
   // Keyed by the picture's address, which its weak pointer checks: a key whose picture died is
   // stale even when a new picture takes its address.
   std::map<PictureKey, PictureTexture> pictures_;

@@ -24,6 +24,7 @@ struct UiRenderer::State {
   std::unique_ptr<DrawList> drawing;
   std::unique_ptr<CanvasPainter> painter;
   DirtyRegion dirty;
+  Backdrop backdrop;
   std::vector<Canvas*> canvases;
   // What is on the surface is not what `drawn` says (a new surface or clear colour), or a GUI
   // pass drew over it.
@@ -44,22 +45,46 @@ struct UiRenderer::State {
     drawing = std::make_unique<DrawList>(width, height);
     painter = std::make_unique<CanvasPainter>(*drawing, *glyphs);
     surface->Clear(clearColor);
+    backdrop.Drop();
     repaintAll = true;
   }
 
   void RepaintAll() {
-    surface->Clear(clearColor);
-    const PixelRect whole{0, 0, surface->width(), surface->height()};
-    for (const DrawCommand& command : drawing->commands()) RunCommand(*surface, command, whole);
+    backdrop.Drop();
+    PaintWhole(0);
   }
 
-  // Only where this frame's draws differ from the last frame's.
+  // Keeps the first `kept` draws' pixels as the backdrop on the way.
+  void PaintWhole(std::size_t kept) {
+    surface->Clear(clearColor);
+    const PixelRect whole{0, 0, surface->width(), surface->height()};
+    const auto commands = drawing->commands();
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+      if (i == kept) KeepBackdrop(kept);
+      RunCommand(*surface, commands[i], whole);
+    }
+    if (kept == commands.size()) KeepBackdrop(kept);
+  }
+
+  void KeepBackdrop(std::size_t draws) {
+    if (draws > 0 && surface->KeepBackdrop()) backdrop.Kept(draws);
+  }
+
+  // Only where this frame's draws differ from the last frame's, from the backdrop when one is
+  // kept.
   void RepaintChanges() {
-    FindChanges(drawn->commands(), drawing->commands(), dirty);
-    CoverStretchedPictures(drawing->commands(), dirty);
+    const std::size_t unchanged = FindChanges(drawn->commands(), drawing->commands(), dirty);
+    const long surfaceArea = long(surface->width()) * surface->height();
+    if (backdrop.Update(unchanged, dirty, surfaceArea)) return PaintWhole(unchanged);
+    const auto painted = drawing->commands().subspan(backdrop.draws());
+    CoverStretchedPictures(painted, dirty);
     for (const PixelRect& area : dirty.rects()) {
-      surface->ClearArea(area, clearColor);
-      for (const DrawCommand& command : drawing->commands()) RunCommand(*surface, command, area);
+      if (backdrop.draws() > 0) {
+        surface->RestoreBackdrop(area);
+      } else {
+        surface->ClearArea(area, clearColor);
+      }
+      for (const DrawCommand& command : painted) RunCommand(*surface, command, area);
     }
   }
 };

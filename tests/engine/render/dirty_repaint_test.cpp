@@ -164,6 +164,26 @@ TEST_F(DirtyRepaintTest, EverythingMovingAtOnceShowsWhatAFullRepaintShows) {
   }
 }
 
+// A window growing over the still screen, as a show animation does, repaints from the kept
+// backdrop of the screen below it; the screen below changing now and then must show through.
+TEST_F(DirtyRepaintTest, AWindowGrowingOverAStillScreenShowsWhatAFullRepaintShows) {
+  auto* dim = Panel("Dim", nullptr, 0, 0, kWidth, kHeight, {0, 0, 0, 0.5f});
+  auto* window = Panel("Window", nullptr, 20, 10, 150, 100, Color::white());
+  window->SetSprite(Ref<Sprite>(framed.get()));
+  window->SetType(engine::Image::Type::Sliced);
+  auto* inWindow = Panel("InWindow", &window->gameObject(), 30, 20, 60, 40, Color::white());
+  inWindow->SetSprite(Ref<Sprite>(gradient.get()));
+  ExpectSameAsFullRepaint("before the show");
+  for (int frame = 1; frame <= 12; ++frame) {
+    float scale = 0.7f + 0.025f * frame;
+    window->transform().SetLocalScale({scale, scale, 1});
+    if (frame == 7) ground->SetColor({0.2f, 0.6f, 0.9f, 1});
+    if (frame == 9) label->SetText("读完了");
+    if (frame == 11) dim->SetColor({0, 0, 0, 0.6f});
+    ExpectSameAsFullRepaint("frame " + std::to_string(frame));
+  }
+}
+
 TEST_F(DirtyRepaintTest, ANewClearColourShowsWhereNothingElseChanged) {
   ground->gameObject().SetActive(false);
   renderer->Render();

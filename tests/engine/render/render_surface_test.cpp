@@ -1,0 +1,190 @@
+#include "engine/render/render_surface.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "render_test_scene.h"
+
+namespace {
+
+using engine::Color32;
+using engine::PictureStyle;
+using engine::PixelData;
+using engine::PixelRect;
+using engine::RenderSurface;
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+// Every channel value over every alpha, so a blend is seen over any pixel it can meet.
+Color32 Ground(int x, int y) {
+  return {static_cast<std::uint8_t>(x * 37 + y), static_cast<std::uint8_t>(y * 53 + x * 5),
+          static_cast<std::uint8_t>(x * y * 11), static_cast<std::uint8_t>(x * 29 + y * 17)};
+}
+
+// A 12 x 10 picture with a 6 x 4 block of one opaque colour at (3, 2) in a gradient, so a
+// sampling of its neighbours would show.
+std::shared_ptr<const PixelData> Blocked(Color32 block) {
+  return Picture(12, 10, [block](int x, int y) {
+    bool inside = x >= 3 && x < 9 && y >= 2 && y < 6;
+    return inside ? block
+                  : Color32{static_cast<std::uint8_t>(x * 20), static_cast<std::uint8_t>(y * 25),
+                            200, static_cast<std::uint8_t>(100 + x * 10)};
+  });
+}
+
+constexpr PixelRect kBlock{3, 2, 6, 4};
+
+// What SDL's software renderer draws, used plainly, for the same calls: the ground copied
+// without blending, then the picture's region blended over it.
+PixelData PlainSdl(const PixelData& ground, const PixelData& picture, const PixelRect& source,
+                   const PixelRect& target, const PixelRect& clip, Color32 color) {
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, RenderSurface::PixelFormat());
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  auto textureOf = [renderer](const PixelData& pixels) {
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(pixels.rgba.data()), pixels.width, pixels.height, 32,
+        pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, from);
+    SDL_FreeSurface(from);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return texture;
+  };
+  SDL_Texture* groundTexture = textureOf(ground);
+  SDL_SetTextureBlendMode(groundTexture, SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(renderer, groundTexture, nullptr, nullptr);
+  SDL_Texture* texture = textureOf(picture);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(texture, color.a);
+  SDL_Rect from{source.x, source.y, source.width, source.height};
+  SDL_Rect to{target.x, target.y, target.width, target.height};
+  SDL_Rect cut{clip.x, clip.y, clip.width, clip.height};
+  SDL_RenderSetClipRect(renderer, &cut);
+  SDL_RenderCopy(renderer, texture, &from, &to);
+  SDL_RenderFlush(renderer);
+  PixelData drawn;
+  drawn.width = kWidth;
+  drawn.height = kHeight;
+  drawn.rgba.resize(std::size_t(kWidth) * kHeight * 4);
+  SDL_ConvertPixels(kWidth, kHeight, RenderSurface::PixelFormat(), surface->pixels, surface->pitch,
+                    SDL_PIXELFORMAT_RGBA32, drawn.rgba.data(), kWidth * 4);
+  SDL_DestroyTexture(texture);
+  SDL_DestroyTexture(groundTexture);
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+  return drawn;
+}
+
+int DifferingPixels(const PixelData& a, const PixelData& b) {
+  int differing = 0;
+  for (std::size_t i = 0; i + 3 < a.rgba.size(); i += 4) {
+    for (int channel = 0; channel < 4; ++channel) {
+      if (a.rgba[i + channel] != b.rgba[i + channel]) {
+        ++differing;
+        break;
+      }
+    }
+  }
+  return differing;
+}
+
+const struct {
+  const char* name;
+  Color32 block;
+  PixelRect target;
+  PixelRect clip;
+  Color32 color;
+} kRegionCases[] = {
+    {"Unstretched",
+     {200, 40, 90, 255},
+     {10, 8, 6, 4},
+     {0, 0, kWidth, kHeight},
+     {255, 255, 255, 255}},
+    {"StretchedUp",
+     {200, 40, 90, 255},
+     {5, 3, 41, 29},
+     {0, 0, kWidth, kHeight},
+     {255, 255, 255, 255}},
+    {"Shrunk", {200, 40, 90, 255}, {20, 20, 5, 3}, {0, 0, kWidth, kHeight}, {255, 255, 255, 255}},
+    {"PastTheSurfaceEdge",
+     {1, 254, 128, 255},
+     {-7, 30, 40, 25},
+     {0, 0, kWidth, kHeight},
+     {255, 255, 255, 255}},
+    {"CutByTheClip", {200, 40, 90, 255}, {5, 3, 41, 29}, {20, 10, 30, 30}, {255, 255, 255, 255}},
+    {"AThinStripLeftByTheClip",
+     {200, 40, 90, 255},
+     {5, 3, 58, 29},
+     {62, 0, 2, kHeight},
+     {255, 255, 255, 255}},
+    {"Tinted", {200, 40, 90, 255}, {5, 3, 41, 29}, {0, 0, kWidth, kHeight}, {255, 128, 0, 255}},
+    {"Faded", {200, 40, 90, 255}, {5, 3, 41, 29}, {0, 0, kWidth, kHeight}, {255, 255, 255, 140}},
+    {"Translucent",
+     {200, 40, 90, 254},
+     {5, 3, 41, 29},
+     {0, 0, kWidth, kHeight},
+     {255, 255, 255, 255}},
+    {"Black", {0, 0, 0, 255}, {5, 3, 41, 29}, {0, 0, kWidth, kHeight}, {255, 255, 255, 255}},
+    {"White", {255, 255, 255, 255}, {5, 3, 41, 29}, {0, 0, kWidth, kHeight}, {255, 255, 255, 255}},
+};
+
+class RenderSurfaceTest : public testing::Test {
+ protected:
+  // The surface after the ground and then the region drawn over it.
+  PixelData Drawn(const std::shared_ptr<const PixelData>& picture, const PixelRect& source,
+                  const PixelRect& target, const PixelRect& clip, Color32 color) {
+    RenderSurface surface(kWidth, kHeight);
+    ground = Picture(kWidth, kHeight, Ground);
+    CopyGround(surface);
+    surface.SetClip(clip);
+    surface.DrawPicture(picture, PictureStyle::Tinted, source, target, color);
+    return surface.Capture();
+  }
+
+  // The ground replaces every pixel: a picture whose alpha varies, copied as it is.
+  void CopyGround(RenderSurface& surface) {
+    SDL_Surface* from =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(ground->rgba.data()), kWidth,
+                                           kHeight, 32, kWidth * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(surface.renderer(), from);
+    SDL_FreeSurface(from);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(surface.renderer(), texture, nullptr, nullptr);
+    SDL_RenderFlush(surface.renderer());
+    SDL_DestroyTexture(texture);
+  }
+
+  std::shared_ptr<const PixelData> ground;
+};
+
+TEST_F(RenderSurfaceTest, ARegionOfOneColourDrawsAsSdlDrawsIt) {
+  for (const auto& data : kRegionCases) {
+    SCOPED_TRACE(data.name);
+    auto picture = Blocked(data.block);
+    PixelData drawn = Drawn(picture, kBlock, data.target, data.clip, data.color);
+    PixelData expected = PlainSdl(*ground, *picture, kBlock, data.target, data.clip, data.color);
+    EXPECT_EQ(DifferingPixels(drawn, expected), 0);
+  }
+}
+
+TEST_F(RenderSurfaceTest, ARestoredBackdropPutsBackWhatWasKeptThereOnly) {
+  RenderSurface surface(kWidth, kHeight);
+  surface.Clear({10, 20, 30, 255});
+  surface.Fill({0, 0, 32, 48}, {200, 0, 0, 255});
+  ASSERT_TRUE(surface.KeepBackdrop());
+  surface.Clear({0, 0, 255, 255});
+  surface.RestoreBackdrop({30, 10, 100, 5});
+  EXPECT_EQ(surface.PixelAt(30, 10), (Color32{200, 0, 0, 255}));
+  EXPECT_EQ(surface.PixelAt(63, 14), (Color32{10, 20, 30, 255}));
+  EXPECT_EQ(surface.PixelAt(30, 15), (Color32{0, 0, 255, 255}));
+  EXPECT_EQ(surface.PixelAt(29, 10), (Color32{0, 0, 255, 255}));
+}
+
+}  // namespace
