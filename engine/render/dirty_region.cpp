@@ -88,8 +88,9 @@ std::size_t FindChanges(std::span<const DrawCommand> before, std::span<const Dra
   return start;
 }
 
-bool Backdrop::Update(std::size_t unchanged, const DirtyRegion& dirty, long surfaceArea) {
-  if (unchanged < draws_) draws_ = 0;
+bool Backdrop::Update(std::size_t unchanged, std::size_t drawCount, const DirtyRegion& dirty,
+                      const DirtyRegion& below, long surfaceArea) {
+  if (draws_ > drawCount || below.area() * 4 >= surfaceArea) draws_ = 0;
   const bool stable = lastUnchanged_ >= unchanged;
   lastUnchanged_ = unchanged;
   return unchanged > draws_ && stable && dirty.area() * 4 >= surfaceArea;

@@ -42,12 +42,15 @@ class Backdrop {
   // 0 when none is kept.
   std::size_t draws() const { return draws_; }
 
-  // The frame shares its first `unchanged` draws with the last one and repaints `dirty` on a
-  // surface of `surfaceArea` pixels. Drops a backdrop whose draws changed; true when one of the
-  // `unchanged` draws should be kept now, in place of a smaller one or none: they have stayed the
-  // same for the two frames before this one too (so this is no passing change), and at least a
-  // quarter of the surface is to be painted (so keeping them pays off).
-  bool Update(std::size_t unchanged, const DirtyRegion& dirty, long surfaceArea);
+  // The frame, of `drawCount` draws, shares its first `unchanged` with the last one, repaints
+  // `dirty` on a surface of `surfaceArea` pixels, and changes the kept draws' pixels in `below`.
+  // Drops a backdrop that no longer pays off: the frame has fewer draws, or a quarter of the
+  // surface or more changes below. True when more of the `unchanged` draws than are kept should
+  // be kept now: they have stayed the same for the two frames before this one too (so this is no
+  // passing change), and at least a quarter of the surface is to be painted (so keeping them pays
+  // off).
+  bool Update(std::size_t unchanged, std::size_t drawCount, const DirtyRegion& dirty,
+              const DirtyRegion& below, long surfaceArea);
   void Kept(std::size_t draws) { draws_ = draws; }
   // After the surface was painted anew or its clear colour changed.
   void Drop();

@@ -205,17 +205,25 @@ bool RenderSurface::KeepBackdrop() {
   return true;
 }
 
+void RenderSurface::UpdateBackdrop(const PixelRect& area) {
+  CopyArea(*surface_, *backdrop_, area);
+}
+
 void RenderSurface::RestoreBackdrop(const PixelRect& area) {
+  CopyArea(*backdrop_, *surface_, area);
+}
+
+void RenderSurface::CopyArea(const SDL_Surface& from, SDL_Surface& to, const PixelRect& area) {
   const PixelRect inside = Intersect(area, {0, 0, width_, height_});
   if (inside.empty()) return;
   Flush();
-  const std::size_t offset = std::size_t(inside.y) * surface_->pitch + std::size_t(inside.x) * 4;
-  const auto* from = static_cast<const std::uint8_t*>(backdrop_->pixels) + offset;
-  auto* to = static_cast<std::uint8_t*>(surface_->pixels) + offset;
+  const std::size_t offset = std::size_t(inside.y) * from.pitch + std::size_t(inside.x) * 4;
+  const auto* source = static_cast<const std::uint8_t*>(from.pixels) + offset;
+  auto* target = static_cast<std::uint8_t*>(to.pixels) + offset;
   for (int row = 0; row < inside.height; ++row) {
-    std::memcpy(to, from, std::size_t(inside.width) * 4);
-    from += surface_->pitch;
-    to += surface_->pitch;
+    std::memcpy(target, source, std::size_t(inside.width) * 4);
+    source += from.pitch;
+    target += to.pitch;
   }
 }
 

@@ -76,6 +76,8 @@ class RenderSurface {
   // Keeps a copy of every pixel as drawn so far (the backdrop), replacing any kept before; false
   // when SDL cannot make room for it (reported).
   bool KeepBackdrop();
+  // The pixels of `area` replace those kept there; the backdrop must have been kept.
+  void UpdateBackdrop(const PixelRect& area);
   // The kept pixels of `area` replace what is there; the backdrop must have been kept.
   void RestoreBackdrop(const PixelRect& area);
 
@@ -102,6 +104,8 @@ class RenderSurface {
   SDL_Texture* MakeTexture(const PixelData& picture, PictureStyle style);
   // Runs the queued draws.
   void Flush();
+  // The pixels of `area` from one surface of this size and format to the other.
+  void CopyArea(const SDL_Surface& from, SDL_Surface& to, const PixelRect& area);
 
   int width_;
   int height_;

@@ -25,6 +25,8 @@ struct UiRenderer::State {
   std::unique_ptr<CanvasPainter> painter;
   DirtyRegion dirty;
   Backdrop backdrop;
+  // Where the backdrop's own draws changed this frame.
+  DirtyRegion below;
   std::vector<Canvas*> canvases;
   // What is on the surface is not what `drawn` says (a new surface or clear colour), or a GUI
   // pass drew over it.
@@ -71,12 +73,20 @@ struct UiRenderer::State {
   }
 
   // Only where this frame's draws differ from the last frame's, from the backdrop when one is
-  // kept.
+  // kept, which is brought up to date first where its own draws changed.
   void RepaintChanges() {
-    const std::size_t unchanged = FindChanges(drawn->commands(), drawing->commands(), dirty);
+    const auto before = drawn->commands();
+    const auto after = drawing->commands();
+    const std::size_t unchanged = FindChanges(before, after, dirty);
+    const std::size_t kept = backdrop.draws();
+    below.Clear();
+    if (kept > 0 && kept <= after.size()) FindChanges(before.first(kept), after.first(kept), below);
     const long surfaceArea = long(surface->width()) * surface->height();
-    if (backdrop.Update(unchanged, dirty, surfaceArea)) return PaintWhole(unchanged);
-    const auto painted = drawing->commands().subspan(backdrop.draws());
+    if (backdrop.Update(unchanged, after.size(), dirty, below, surfaceArea)) {
+      return PaintWhole(unchanged);
+    }
+    if (backdrop.draws() > 0) UpdateBackdrop(after.first(backdrop.draws()));
+    const auto painted = after.subspan(backdrop.draws());
     CoverStretchedPictures(painted, dirty);
     for (const PixelRect& area : dirty.rects()) {
       if (backdrop.draws() > 0) {
@@ -85,6 +95,18 @@ struct UiRenderer::State {
         surface->ClearArea(area, clearColor);
       }
       for (const DrawCommand& command : painted) RunCommand(*surface, command, area);
+    }
+  }
+
+  // Paints the kept draws anew where they changed and keeps those pixels, which are then
+  // repainted with everything above them.
+  void UpdateBackdrop(std::span<const DrawCommand> kept) {
+    CoverStretchedPictures(kept, below);
+    for (const PixelRect& area : below.rects()) {
+      surface->ClearArea(area, clearColor);
+      for (const DrawCommand& command : kept) RunCommand(*surface, command, area);
+      surface->UpdateBackdrop(area);
+      dirty.Add(area);
     }
   }
 };

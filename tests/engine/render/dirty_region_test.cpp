@@ -18,11 +18,17 @@ DirtyRegion Painting(int width, int height) {
   return region;
 }
 
+DirtyRegion Nothing() {
+  return {};
+}
+
 struct Frame {
   std::size_t unchanged;
   int paintedSide;
+  int belowSide;
   bool keep;
   std::size_t keptAfter;
+  std::size_t drawCount = 10;
 };
 
 const struct {
@@ -30,17 +36,20 @@ const struct {
   std::vector<Frame> frames;
 } kCases[] = {
     // Each frame is compared with the one before.
-    {"KeptOnceTheDrawsStayedTheSameOverThreeFrames", {{5, 60, false, 0}, {5, 60, true, 5}}},
+    {"KeptOnceTheDrawsStayedTheSameOverThreeFrames", {{5, 60, 0, false, 0}, {5, 60, 0, true, 5}}},
     {"OnlyTheDrawsThatStayedTheSame",
-     {{5, 60, false, 0}, {2, 60, true, 2}, {5, 60, false, 2}, {5, 60, true, 5}}},
+     {{5, 60, 0, false, 0}, {2, 60, 0, true, 2}, {5, 60, 0, false, 2}, {5, 60, 0, true, 5}}},
     // A quarter of the surface exactly is enough.
-    {"NotForASmallArea", {{5, 49, false, 0}, {5, 49, false, 0}, {5, 50, true, 5}}},
-    {"DroppedWhenItsDrawsChange", {{5, 60, false, 0}, {5, 60, true, 5}, {4, 40, false, 0}}},
+    {"NotForASmallArea", {{5, 49, 0, false, 0}, {5, 49, 0, false, 0}, {5, 50, 0, true, 5}}},
+    {"KeptThroughSmallChangesBelowIt",
+     {{5, 60, 0, false, 0}, {5, 60, 0, true, 5}, {3, 60, 20, false, 5}, {3, 60, 20, false, 5}}},
+    {"DroppedWhenAQuarterOfTheSurfaceChangesBelowIt",
+     {{5, 60, 0, false, 0}, {5, 60, 0, true, 5}, {3, 40, 50, false, 0}}},
+    {"DroppedWhenTheFrameHasFewerDraws",
+     {{5, 60, 0, false, 0}, {5, 60, 0, true, 5}, {4, 40, 0, false, 0, 4}}},
     {"GrownWhenMoreDrawsStay",
-     {{5, 60, false, 0}, {5, 60, true, 5}, {7, 60, false, 5}, {7, 60, true, 7}}},
-    {"KeptWhileOnlyTheDrawsAboveItChange",
-     {{5, 60, false, 0}, {5, 60, true, 5}, {6, 60, false, 5}, {5, 60, false, 5}}},
-    {"NeverWithNothingToKeep", {{0, 60, false, 0}, {0, 60, false, 0}}},
+     {{5, 60, 0, false, 0}, {5, 60, 0, true, 5}, {7, 60, 0, false, 5}, {7, 60, 0, true, 7}}},
+    {"NeverWithNothingToKeep", {{0, 60, 0, false, 0}, {0, 60, 0, false, 0}}},
 };
 
 TEST(BackdropTest, KeepsTheDrawsThatStayTheSame) {
@@ -50,8 +59,11 @@ TEST(BackdropTest, KeepsTheDrawsThatStayTheSame) {
     for (std::size_t i = 0; i < data.frames.size(); ++i) {
       SCOPED_TRACE("frame " + std::to_string(i));
       const Frame& frame = data.frames[i];
-      const bool keep = backdrop.Update(
-          frame.unchanged, Painting(frame.paintedSide, frame.paintedSide), kSurfaceArea);
+      const DirtyRegion below =
+          frame.belowSide > 0 ? Painting(frame.belowSide, frame.belowSide) : Nothing();
+      const bool keep =
+          backdrop.Update(frame.unchanged, frame.drawCount,
+                          Painting(frame.paintedSide, frame.paintedSide), below, kSurfaceArea);
       EXPECT_EQ(keep, frame.keep);
       if (keep) backdrop.Kept(frame.unchanged);
       EXPECT_EQ(backdrop.draws(), frame.keptAfter);
@@ -63,13 +75,13 @@ TEST(BackdropTest, DroppedItKeepsNothingUntilTheDrawsStayTheSameAgain) {
   Backdrop backdrop;
   const DirtyRegion whole = Painting(100, 100);
   for (int frame = 0; frame < 2; ++frame) {
-    if (backdrop.Update(5, whole, kSurfaceArea)) backdrop.Kept(5);
+    if (backdrop.Update(5, 10, whole, Nothing(), kSurfaceArea)) backdrop.Kept(5);
   }
   ASSERT_EQ(backdrop.draws(), 5u);
   backdrop.Drop();
   EXPECT_EQ(backdrop.draws(), 0u);
-  EXPECT_FALSE(backdrop.Update(5, whole, kSurfaceArea));
-  EXPECT_TRUE(backdrop.Update(5, whole, kSurfaceArea));
+  EXPECT_FALSE(backdrop.Update(5, 10, whole, Nothing(), kSurfaceArea));
+  EXPECT_TRUE(backdrop.Update(5, 10, whole, Nothing(), kSurfaceArea));
 }
 
 }  // namespace

@@ -164,8 +164,9 @@ TEST_F(DirtyRepaintTest, EverythingMovingAtOnceShowsWhatAFullRepaintShows) {
   }
 }
 
-// A window growing over the still screen, as a show animation does, repaints from the kept
-// backdrop of the screen below it; the screen below changing now and then must show through.
+// A window growing over the screen, as a show animation does, repaints from the kept backdrop of
+// the screen below it; what changes below, a little every frame or all of it now and then, must
+// show through.
 TEST_F(DirtyRepaintTest, AWindowGrowingOverAStillScreenShowsWhatAFullRepaintShows) {
   auto* dim = Panel("Dim", nullptr, 0, 0, kWidth, kHeight, {0, 0, 0, 0.5f});
   auto* window = Panel("Window", nullptr, 20, 10, 150, 100, Color::white());
@@ -177,6 +178,10 @@ TEST_F(DirtyRepaintTest, AWindowGrowingOverAStillScreenShowsWhatAFullRepaintShow
   for (int frame = 1; frame <= 12; ++frame) {
     float scale = 0.7f + 0.025f * frame;
     window->transform().SetLocalScale({scale, scale, 1});
+    // Something small moving on the screen below for a while, as the map's animations do.
+    if (frame >= 4 && frame <= 8) {
+      RectOf(mover->gameObject()).SetAnchoredPosition({165.0f - frame, -95.0f});
+    }
     if (frame == 7) ground->SetColor({0.2f, 0.6f, 0.9f, 1});
     if (frame == 9) label->SetText("读完了");
     if (frame == 11) dim->SetColor({0, 0, 0, 0.6f});
