@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <optional>
@@ -56,6 +58,61 @@ std::optional<Color32> OpaqueColourOf(const PixelData& picture, const PixelRect&
   return Color32{first[0], first[1], first[2], 255};
 }
 
+// The format SDL makes textures in from the pictures' RGBA bytes.
+constexpr std::uint32_t kPictureFormat = SDL_PIXELFORMAT_RGBA32;
+
+// True when no two neighbouring corners share an x or a y: SDL's software renderer then draws
+// the quad's triangles as triangles, not as an upright rectangle copied.
+bool Turned(const SurfaceQuad& quad) {
+  for (std::size_t i = 0; i < quad.size(); ++i) {
+    const Vector2& next = quad[(i + 1) % quad.size()];
+    if (quad[i].x == next.x || quad[i].y == next.y) return false;
+  }
+  return true;
+}
+
+// Blends the texels copied onto `from` (the pictures' format; transparent where no triangle
+// covers) over `to` (the surface's format) inside `area`, as SDL's software triangles blend a
+// texture modulated by one vertex colour: colour and alpha modulated when not full, the colour
+// premultiplied by the alpha, then over the pixel below, each step rounded down.
+void BlendCopied(const SDL_Surface& from, SDL_Surface& to, const PixelRect& area, Color32 color) {
+  const bool modulateColour = color.r != 255 || color.g != 255 || color.b != 255;
+  const bool modulateAlpha = color.a != 255;
+  for (int y = area.y; y < area.bottom(); ++y) {
+    const auto* texel = static_cast<const std::uint8_t*>(from.pixels) +
+                        std::size_t(y) * from.pitch + std::size_t(area.x) * 4;
+    auto* pixel = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(to.pixels) +
+                                                   std::size_t(y) * to.pitch) +
+                  area.x;
+    for (int x = 0; x < area.width; ++x, texel += 4, ++pixel) {
+      std::uint32_t srcA = texel[3];
+      // Nothing shows of a transparent texel, covered or not.
+      if (srcA == 0) continue;
+      std::uint32_t srcR = texel[0];
+      std::uint32_t srcG = texel[1];
+      std::uint32_t srcB = texel[2];
+      if (modulateColour) {
+        srcR = srcR * color.r / 255;
+        srcG = srcG * color.g / 255;
+        srcB = srcB * color.b / 255;
+      }
+      if (modulateAlpha) srcA = srcA * color.a / 255;
+      if (srcA < 255) {
+        srcR = srcR * srcA / 255;
+        srcG = srcG * srcA / 255;
+        srcB = srcB * srcA / 255;
+      }
+      const std::uint32_t below = *pixel;
+      const std::uint32_t keep = 255 - srcA;
+      const std::uint32_t dstA = srcA + keep * (below >> 24) / 255;
+      const std::uint32_t dstR = srcR + keep * ((below >> 16) & 0xff) / 255;
+      const std::uint32_t dstG = srcG + keep * ((below >> 8) & 0xff) / 255;
+      const std::uint32_t dstB = srcB + keep * (below & 0xff) / 255;
+      *pixel = dstA << 24 | dstR << 16 | dstG << 8 | dstB;
+    }
+  }
+}
+
 std::vector<std::uint8_t> WhiteWithAlphaOf(const PixelData& picture) {
   std::vector<std::uint8_t> white = picture.rgba;
   for (std::size_t i = 0; i + 3 < white.size(); i += 4) std::memset(&white[i], 0xff, 3);
@@ -63,6 +120,22 @@ std::vector<std::uint8_t> WhiteWithAlphaOf(const PixelData& picture) {
 }
 
 }  // namespace
+
+PixelRect ReachOf(const SurfaceQuad& quad) {
+  float left = quad[0].x;
+  float right = quad[0].x;
+  float top = quad[0].y;
+  float bottom = quad[0].y;
+  for (const Vector2& corner : quad) {
+    left = std::min(left, corner.x);
+    right = std::max(right, corner.x);
+    top = std::min(top, corner.y);
+    bottom = std::max(bottom, corner.y);
+  }
+  return PixelRect::Edges(
+      static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::floor(top)) - 1,
+      static_cast<int>(std::ceil(right)) + 1, static_cast<int>(std::ceil(bottom)) + 1);
+}
 
 std::uint32_t RenderSurface::PixelFormat() {
   return SDL_PIXELFORMAT_ARGB8888;
@@ -79,10 +152,15 @@ RenderSurface::RenderSurface(int width, int height)
                                     std::to_string(height) + " render surface: " + error);
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  textures_.renderer = renderer_;
 }
 
 RenderSurface::~RenderSurface() {
-  for (auto& [key, entry] : pictures_) SDL_DestroyTexture(entry.texture);
+  for (Textures* textures : {&textures_, &scratchTextures_}) {
+    for (auto& [key, entry] : textures->pictures) SDL_DestroyTexture(entry.texture);
+  }
+  SDL_DestroyRenderer(scratchTextures_.renderer);
+  SDL_FreeSurface(scratch_);
   SDL_DestroyRenderer(renderer_);
   SDL_FreeSurface(surface_);
   SDL_FreeSurface(backdrop_);
@@ -150,8 +228,44 @@ void RenderSurface::DrawPictureQuad(const std::shared_ptr<const PixelData>& pict
   float right = static_cast<float>(source.right()) / width;
   float top = static_cast<float>(source.y) / height;
   float bottom = static_cast<float>(source.bottom()) / height;
-  DrawQuad(renderer_, texture, target,
-           {{{left, top}, {right, top}, {right, bottom}, {left, bottom}}}, color);
+  const std::array<SDL_FPoint, 4> uv{{{left, top}, {right, top}, {right, bottom}, {left, bottom}}};
+  if (DrawTurnedQuad(picture, style, target, uv, color)) return;
+  DrawQuad(renderer_, texture, target, uv, color);
+}
+
+bool RenderSurface::DrawTurnedQuad(const std::shared_ptr<const PixelData>& picture,
+                                   PictureStyle style, const SurfaceQuad& target,
+                                   const std::array<SDL_FPoint, 4>& uv, Color32 color) {
+  if (!Turned(target)) return false;
+  const PixelRect area = Intersect(ReachOf(target), Intersect(clip_, {0, 0, width_, height_}));
+  if (area.empty()) return true;
+  if (!MakeScratch()) return false;
+  SDL_Texture* texture = TextureOf(scratchTextures_, picture, style);
+  if (!texture) return false;
+  SDL_Rect rect = ToSdl(area);
+  SDL_FillRect(scratch_, &rect, 0);
+  SDL_Rect clip = ToSdl(clip_);
+  SDL_RenderSetClipRect(scratchTextures_.renderer, &clip);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  DrawQuad(scratchTextures_.renderer, texture, target, uv, kUntinted);
+  SDL_RenderFlush(scratchTextures_.renderer);
+  Flush();
+  BlendCopied(*scratch_, *surface_, area, color);
+  return true;
+}
+
+bool RenderSurface::MakeScratch() {
+  if (scratch_) return true;
+  scratch_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, kPictureFormat);
+  if (scratch_) scratchTextures_.renderer = SDL_CreateSoftwareRenderer(scratch_);
+  if (scratchTextures_.renderer) return true;
+  PlatformLog::Write(LogType::Warning,
+                     std::string("turned pictures are drawn the slow way: ") + SDL_GetError());
+  SDL_FreeSurface(scratch_);
+  scratch_ = nullptr;
+  return false;
 }
 
 void RenderSurface::FillQuad(const SurfaceQuad& target, Color32 color) {
@@ -185,11 +299,13 @@ void RenderSurface::DrawTexture(SDL_Texture* texture, const PixelRect& target, C
 }
 
 void RenderSurface::ForgetReleasedPictures() {
-  std::erase_if(pictures_, [](auto& item) {
-    if (!item.second.picture.expired()) return false;
-    SDL_DestroyTexture(item.second.texture);
-    return true;
-  });
+  for (Textures* textures : {&textures_, &scratchTextures_}) {
+    std::erase_if(textures->pictures, [](auto& item) {
+      if (!item.second.picture.expired()) return false;
+      SDL_DestroyTexture(item.second.texture);
+      return true;
+    });
+  }
 }
 
 bool RenderSurface::KeepBackdrop() {
@@ -270,26 +386,33 @@ bool RenderSurface::DrawsAsFill(const std::shared_ptr<const PixelData>& picture,
 
 SDL_Texture* RenderSurface::TextureOf(const std::shared_ptr<const PixelData>& picture,
                                       PictureStyle style) {
+  return TextureOf(textures_, picture, style);
+}
+
+SDL_Texture* RenderSurface::TextureOf(Textures& textures,
+                                      const std::shared_ptr<const PixelData>& picture,
+                                      PictureStyle style) {
   if (!picture || picture->width <= 0 || picture->height <= 0) return nullptr;
   if (picture->rgba.size() < std::size_t(picture->width) * picture->height * 4) return nullptr;
   // A picture SDL refused keeps its null texture, so it is reported once.
-  PictureTexture& entry = pictures_[{picture.get(), style}];
+  PictureTexture& entry = textures.pictures[{picture.get(), style}];
   if (entry.picture.lock() == picture) return entry.texture;
   SDL_DestroyTexture(entry.texture);
-  entry = {picture, MakeTexture(*picture, style)};
+  entry = {picture, MakeTexture(textures.renderer, *picture, style)};
   return entry.texture;
 }
 
-SDL_Texture* RenderSurface::MakeTexture(const PixelData& picture, PictureStyle style) {
+SDL_Texture* RenderSurface::MakeTexture(SDL_Renderer* renderer, const PixelData& picture,
+                                        PictureStyle style) {
   std::vector<std::uint8_t> white;
   if (style == PictureStyle::Silhouette) white = WhiteWithAlphaOf(picture);
   const std::uint8_t* pixels =
       style == PictureStyle::Silhouette ? white.data() : picture.rgba.data();
   // SDL only reads the pixels while the texture is made from them.
-  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<std::uint8_t*>(pixels), picture.width, picture.height, 32, picture.width * 4,
-      SDL_PIXELFORMAT_RGBA32);
-  SDL_Texture* texture = source ? SDL_CreateTextureFromSurface(renderer_, source) : nullptr;
+  SDL_Surface* source =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels), picture.width,
+                                         picture.height, 32, picture.width * 4, kPictureFormat);
+  SDL_Texture* texture = source ? SDL_CreateTextureFromSurface(renderer, source) : nullptr;
   SDL_FreeSurface(source);
   if (!texture) {
     PlatformLog::Write(LogType::Warning,

@@ -15,12 +15,16 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_FPoint;
 
 namespace engine {
 
 // Four corners on the surface, in pixels from its top-left corner (y down): those of the
 // top-left, top-right, bottom-right and bottom-left corners of what is drawn.
 using SurfaceQuad = std::array<Vector2, 4>;
+
+// Every pixel a triangle over the quad can touch, with a pixel to spare on each side.
+PixelRect ReachOf(const SurfaceQuad& quad);
 
 // How a picture's colours reach the surface.
 enum class PictureStyle {
@@ -94,6 +98,12 @@ class RenderSurface {
     SDL_Texture* texture = nullptr;
   };
   using PictureKey = std::pair<const PixelData*, PictureStyle>;
+  // The textures made for one renderer, keyed by the picture's address, which its weak pointer
+  // checks: a key whose picture died is stale even when a new picture takes its address.
+  struct Textures {
+    SDL_Renderer* renderer = nullptr;
+    std::map<PictureKey, PictureTexture> pictures;
+  };
 
   // True when the picture's region is one opaque colour that SDL would draw alike wherever it
   // lands, as a fill of that colour does, only faster.
@@ -101,7 +111,18 @@ class RenderSurface {
                    const PixelRect& source, const PixelRect& target, Color32 color) const;
   // Made on first use; nullptr when SDL refuses (reported).
   SDL_Texture* TextureOf(const std::shared_ptr<const PixelData>& picture, PictureStyle style);
-  SDL_Texture* MakeTexture(const PixelData& picture, PictureStyle style);
+  SDL_Texture* TextureOf(Textures& textures, const std::shared_ptr<const PixelData>& picture,
+                         PictureStyle style);
+  static SDL_Texture* MakeTexture(SDL_Renderer* renderer, const PixelData& picture,
+                                  PictureStyle style);
+  // A turned quad, as SDL blends it, in two steps: SDL's own triangles copy the texels that
+  // cover each pixel onto the scratch surface, then they are blended here by SDL's formula, in
+  // far fewer steps than SDL's general per-pixel blend. False when it cannot (SDL's triangles
+  // would be taken as an upright rectangle, or the scratch surface cannot be made).
+  bool DrawTurnedQuad(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
+                      const SurfaceQuad& target, const std::array<SDL_FPoint, 4>& uv,
+                      Color32 color);
+  bool MakeScratch();
   // Runs the queued draws.
   void Flush();
   // The pixels of `area` from one surface of this size and format to the other.
@@ -115,9 +136,10 @@ class RenderSurface {
   SDL_Renderer* renderer_ = nullptr;
   // Made on the first KeepBackdrop.
   SDL_Surface* backdrop_ = nullptr;
-  // Keyed by the picture's address, which its weak pointer checks: a key whose picture died is
-  // stale even when a new picture takes its address.
-  std::map<PictureKey, PictureTexture> pictures_;
+  Textures textures_;
+  // Pixels in the textures' format, where turned quads are first copied; made on first use.
+  SDL_Surface* scratch_ = nullptr;
+  Textures scratchTextures_;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -171,6 +172,145 @@ TEST_F(RenderSurfaceTest, ARegionOfOneColourDrawsAsSdlDrawsIt) {
     PixelData drawn = Drawn(picture, kBlock, data.target, data.clip, data.color);
     PixelData expected = PlainSdl(*ground, *picture, kBlock, data.target, data.clip, data.color);
     EXPECT_EQ(DifferingPixels(drawn, expected), 0);
+  }
+}
+
+// SDL's software renderer drawing the quad's two triangles, blended, over the same ground.
+PixelData PlainSdlQuad(const PixelData& ground, const PixelData& picture, PictureStyle style,
+                       const engine::SurfaceQuad& quad, const PixelRect& clip, Color32 color) {
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, RenderSurface::PixelFormat());
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  auto textureOf = [renderer](const PixelData& pixels) {
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(pixels.rgba.data()), pixels.width, pixels.height, 32,
+        pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, from);
+    SDL_FreeSurface(from);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return texture;
+  };
+  SDL_Texture* groundTexture = textureOf(ground);
+  SDL_SetTextureBlendMode(groundTexture, SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(renderer, groundTexture, nullptr, nullptr);
+  PixelData shown = picture;
+  if (style == PictureStyle::Silhouette) {
+    for (std::size_t i = 0; i + 3 < shown.rgba.size(); i += 4) {
+      shown.rgba[i] = shown.rgba[i + 1] = shown.rgba[i + 2] = 255;
+    }
+  }
+  SDL_Texture* texture = textureOf(shown);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  std::vector<SDL_Vertex> vertices(4);
+  const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int i = 0; i < 4; ++i) {
+    vertices[i].position = {quad[i].x, quad[i].y};
+    vertices[i].color = {color.r, color.g, color.b, color.a};
+    vertices[i].tex_coord = uv[i];
+  }
+  const int triangles[6] = {0, 1, 2, 0, 2, 3};
+  SDL_Rect cut{clip.x, clip.y, clip.width, clip.height};
+  SDL_RenderSetClipRect(renderer, &cut);
+  SDL_RenderGeometry(renderer, texture, vertices.data(), 4, triangles, 6);
+  SDL_RenderFlush(renderer);
+  PixelData drawn;
+  drawn.width = kWidth;
+  drawn.height = kHeight;
+  drawn.rgba.resize(std::size_t(kWidth) * kHeight * 4);
+  SDL_ConvertPixels(kWidth, kHeight, RenderSurface::PixelFormat(), surface->pixels, surface->pitch,
+                    SDL_PIXELFORMAT_RGBA32, drawn.rgba.data(), kWidth * 4);
+  SDL_DestroyTexture(texture);
+  SDL_DestroyTexture(groundTexture);
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+  return drawn;
+}
+
+// A square of `side` turned by `degrees` about (x, y).
+engine::SurfaceQuad Turned(float x, float y, float side, float degrees) {
+  const float radians = degrees * 3.14159265f / 180;
+  const float c = std::cos(radians);
+  const float s = std::sin(radians);
+  const float half = side / 2;
+  const float corners[4][2] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
+  engine::SurfaceQuad quad;
+  for (int i = 0; i < 4; ++i) {
+    quad[i] = {x + c * corners[i][0] - s * corners[i][1],
+               y + s * corners[i][0] + c * corners[i][1]};
+  }
+  return quad;
+}
+
+const struct {
+  const char* name;
+  engine::SurfaceQuad quad;
+  PixelRect clip;
+  Color32 color;
+  PictureStyle style;
+} kQuadCases[] = {
+    {"SlightlyTurned",
+     Turned(30, 24, 36, 3.3f),
+     {0, 0, kWidth, kHeight},
+     {255, 255, 255, 255},
+     PictureStyle::Tinted},
+    {"TurnedAnEighth",
+     Turned(31.5f, 23.7f, 30, 45),
+     {0, 0, kWidth, kHeight},
+     {255, 255, 255, 255},
+     PictureStyle::Tinted},
+    {"TurnedBackwards",
+     Turned(28, 20, 44, -127.4f),
+     {0, 0, kWidth, kHeight},
+     {255, 255, 255, 255},
+     PictureStyle::Tinted},
+    {"Tinted",
+     Turned(30, 24, 36, 21),
+     {0, 0, kWidth, kHeight},
+     {250, 128, 3, 255},
+     PictureStyle::Tinted},
+    {"Faded",
+     Turned(30, 24, 36, 21),
+     {0, 0, kWidth, kHeight},
+     {255, 255, 255, 77},
+     PictureStyle::Tinted},
+    {"TintedAndFaded",
+     Turned(30, 24, 36, 200),
+     {0, 0, kWidth, kHeight},
+     {90, 200, 255, 190},
+     PictureStyle::Tinted},
+    {"Silhouette",
+     Turned(30, 24, 36, 33),
+     {0, 0, kWidth, kHeight},
+     {20, 40, 60, 200},
+     PictureStyle::Silhouette},
+    {"PastTheSurfaceEdges",
+     Turned(5, 40, 50, 17),
+     {0, 0, kWidth, kHeight},
+     {255, 255, 255, 255},
+     PictureStyle::Tinted},
+    {"Clipped",
+     Turned(30, 24, 40, 62),
+     {12, 9, 23, 17},
+     {255, 255, 255, 255},
+     PictureStyle::Tinted},
+};
+
+TEST_F(RenderSurfaceTest, ATurnedPictureBlendsAsSdlsTrianglesBlendIt) {
+  // Every alpha, and colours that vary in each channel.
+  auto picture = Picture(32, 32, [](int x, int y) {
+    return Color32{static_cast<std::uint8_t>(x * 8), static_cast<std::uint8_t>(y * 8),
+                   static_cast<std::uint8_t>(255 - x * y), static_cast<std::uint8_t>(y * 32 + x)};
+  });
+  for (const auto& data : kQuadCases) {
+    SCOPED_TRACE(data.name);
+    RenderSurface surface(kWidth, kHeight);
+    ground = Picture(kWidth, kHeight, Ground);
+    CopyGround(surface);
+    surface.SetClip(data.clip);
+    surface.DrawPictureQuad(picture, data.style, {0, 0, 32, 32}, data.quad, data.color);
+    PixelData expected =
+        PlainSdlQuad(*ground, *picture, data.style, data.quad, data.clip, data.color);
+    EXPECT_EQ(DifferingPixels(surface.Capture(), expected), 0);
   }
 }
 
