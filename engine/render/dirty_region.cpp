@@ -62,8 +62,8 @@ void CoverStretchedPictures(std::span<const DrawCommand> commands, DirtyRegion& 
   }
 }
 
-std::size_t FindChanges(std::span<const DrawCommand> before, std::span<const DrawCommand> after,
-                        DirtyRegion& region) {
+void FindChanges(std::span<const DrawCommand> before, std::span<const DrawCommand> after,
+                 DirtyRegion& region) {
   region.Clear();
   const std::size_t shorter = std::min(before.size(), after.size());
   std::size_t start = 0;
@@ -81,24 +81,35 @@ std::size_t FindChanges(std::span<const DrawCommand> before, std::span<const Dra
       region.Add(changedBefore[i].bounds);
       region.Add(changedAfter[i].bounds);
     }
-    return start;
+    return;
   }
   for (const DrawCommand& command : changedBefore) region.Add(command.bounds);
   for (const DrawCommand& command : changedAfter) region.Add(command.bounds);
-  return start;
 }
 
-bool Backdrop::Update(std::size_t unchanged, std::size_t drawCount, const DirtyRegion& dirty,
+std::size_t CountSteady(std::span<const DrawCommand> before, std::span<const DrawCommand> after,
+                        long wideArea, DirtyRegion& changed) {
+  changed.Clear();
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    if (i < before.size() && before[i].SameAs(after[i])) continue;
+    changed.Add(after[i].bounds);
+    if (i < before.size()) changed.Add(before[i].bounds);
+    if (changed.area() >= wideArea) return i;
+  }
+  return after.size();
+}
+
+bool Backdrop::Update(std::size_t steady, std::size_t drawCount, const DirtyRegion& dirty,
                       const DirtyRegion& below, long surfaceArea) {
   if (draws_ > drawCount || below.area() * 4 >= surfaceArea) draws_ = 0;
-  const bool stable = lastUnchanged_ >= unchanged;
-  lastUnchanged_ = unchanged;
-  return unchanged > draws_ && stable && dirty.area() * 4 >= surfaceArea;
+  const bool stable = lastSteady_ >= steady;
+  lastSteady_ = steady;
+  return steady > draws_ && stable && dirty.area() * 4 >= surfaceArea;
 }
 
 void Backdrop::Drop() {
   draws_ = 0;
-  lastUnchanged_ = 0;
+  lastSteady_ = 0;
 }
 
 }  // namespace engine

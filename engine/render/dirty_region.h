@@ -30,26 +30,33 @@ class DirtyRegion {
 
 // Into `region` (cleared first): every pixel where `after` may draw differently from `before`.
 // Draws the two share at their start and end, and equal draws at the same place between them,
-// leave their pixels alone. Returns how many draws the two share at their start.
-std::size_t FindChanges(std::span<const DrawCommand> before, std::span<const DrawCommand> after,
-                        DirtyRegion& region);
+// leave their pixels alone.
+void FindChanges(std::span<const DrawCommand> before, std::span<const DrawCommand> after,
+                 DirtyRegion& region);
+
+// How many draws at the start of `after` stay the same as in `before` or change, all together,
+// over less than `wideArea` pixels: those below the draw where the changes become wide. Uses
+// `changed` (cleared first) to gather the changed pixels.
+std::size_t CountSteady(std::span<const DrawCommand> before, std::span<const DrawCommand> after,
+                        long wideArea, DirtyRegion& changed);
 
 // How many leading draws of the frame a surface's kept backdrop holds. The draws at the start of
 // the list that stay the same frame after frame (the screen below an animated window) are kept as
-// pixels once, so that a changed area is repainted from them instead of from a clear.
+// pixels once, so that a changed area is repainted from them instead of from a clear. Small
+// changes among them (an animation on the screen below a window) are painted into it.
 class Backdrop {
  public:
   // 0 when none is kept.
   std::size_t draws() const { return draws_; }
 
-  // The frame, of `drawCount` draws, shares its first `unchanged` with the last one, repaints
-  // `dirty` on a surface of `surfaceArea` pixels, and changes the kept draws' pixels in `below`.
-  // Drops a backdrop that no longer pays off: the frame has fewer draws, or a quarter of the
-  // surface or more changes below. True when more of the `unchanged` draws than are kept should
-  // be kept now: they have stayed the same for the two frames before this one too (so this is no
-  // passing change), and at least a quarter of the surface is to be painted (so keeping them pays
-  // off).
-  bool Update(std::size_t unchanged, std::size_t drawCount, const DirtyRegion& dirty,
+  // The frame, of `drawCount` draws, starts with `steady` draws that change little (see
+  // CountSteady), repaints `dirty` on a surface of `surfaceArea` pixels and changes the kept
+  // draws' pixels in `below`. Drops a backdrop that no longer pays off: the frame has fewer draws,
+  // or a quarter of the surface or more changes below. True when more of the `steady` draws than
+  // are kept should be kept now: they were steady in the two frames before this one too (so this
+  // is no passing change), and at least a quarter of the surface is to be painted (so keeping
+  // them pays off).
+  bool Update(std::size_t steady, std::size_t drawCount, const DirtyRegion& dirty,
               const DirtyRegion& below, long surfaceArea);
   void Kept(std::size_t draws) { draws_ = draws; }
   // After the surface was painted anew or its clear colour changed.
@@ -57,7 +64,7 @@ class Backdrop {
 
  private:
   std::size_t draws_ = 0;
-  std::size_t lastUnchanged_ = 0;
+  std::size_t lastSteady_ = 0;
 };
 
 // Widens `region` until each stretched picture it touches lies inside it where it shows. SDL

@@ -27,6 +27,8 @@ struct UiRenderer::State {
   Backdrop backdrop;
   // Where the backdrop's own draws changed this frame.
   DirtyRegion below;
+  // Kept to reuse its storage.
+  DirtyRegion changed;
   std::vector<Canvas*> canvases;
   // What is on the surface is not what `drawn` says (a new surface or clear colour), or a GUI
   // pass drew over it.
@@ -77,13 +79,14 @@ struct UiRenderer::State {
   void RepaintChanges() {
     const auto before = drawn->commands();
     const auto after = drawing->commands();
-    const std::size_t unchanged = FindChanges(before, after, dirty);
+    FindChanges(before, after, dirty);
     const std::size_t kept = backdrop.draws();
     below.Clear();
     if (kept > 0 && kept <= after.size()) FindChanges(before.first(kept), after.first(kept), below);
     const long surfaceArea = long(surface->width()) * surface->height();
-    if (backdrop.Update(unchanged, after.size(), dirty, below, surfaceArea)) {
-      return PaintWhole(unchanged);
+    const std::size_t steady = CountSteady(before, after, surfaceArea / 4, changed);
+    if (backdrop.Update(steady, after.size(), dirty, below, surfaceArea)) {
+      return PaintWhole(steady);
     }
     if (backdrop.draws() > 0) UpdateBackdrop(after.first(backdrop.draws()));
     const auto painted = after.subspan(backdrop.draws());
