@@ -97,6 +97,19 @@ void DrawList::Add(DrawCommand command, const PixelRect& reach) {
   commands_.push_back(std::move(command));
 }
 
+bool Covers(const DrawCommand& command, const PixelRect& area, int width, int height) {
+  if (Intersect(Intersect(command.target, command.clip), area) != area) return false;
+  switch (command.kind) {
+    case DrawCommand::Kind::Fill:
+      return command.color.a == 255;
+    case DrawCommand::Kind::Picture:
+      return RenderSurface::DrawsAsFill(command.picture.get(), command.style, command.source,
+                                        command.target, command.color, command.clip, width, height);
+    default:
+      return false;
+  }
+}
+
 void RunCommand(RenderSurface& surface, const DrawCommand& command, const PixelRect& region) {
   const PixelRect clip = Intersect(command.clip, region);
   if (clip.empty() || !Overlap(command.bounds, region)) return;

@@ -201,7 +201,7 @@ void RenderSurface::Fill(const PixelRect& target, Color32 color) {
 void RenderSurface::DrawPicture(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
                                 const PixelRect& source, const PixelRect& target, Color32 color) {
   if (source.empty() || target.empty() || color.a == 0) return;
-  if (DrawsAsFill(picture, style, source, target, color)) {
+  if (DrawsAsFill(picture.get(), style, source, target, color, clip_, width_, height_)) {
     return Fill(target, *OpaqueColourOf(*picture, source));
   }
   SDL_Texture* texture = TextureOf(picture, style);
@@ -371,15 +371,15 @@ Color32 RenderSurface::PixelAt(int x, int y) {
   return color;
 }
 
-bool RenderSurface::DrawsAsFill(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
-                                const PixelRect& source, const PixelRect& target,
-                                Color32 color) const {
+bool RenderSurface::DrawsAsFill(const PixelData* picture, PictureStyle style,
+                                const PixelRect& source, const PixelRect& target, Color32 color,
+                                const PixelRect& clip, int width, int height) {
   if (!picture || style != PictureStyle::Tinted || color != kUntinted) return false;
   // SDL samples a stretched picture that the clip cuts (but the surface's edges do not) from
   // where the clip cuts it, and may draw none of a thin strip of it.
   const bool stretched = source.width != target.width || source.height != target.height;
-  const PixelRect surface{0, 0, width_, height_};
-  const bool cut = Intersect(target, clip_) != target && Intersect(target, surface) == target;
+  const PixelRect surface{0, 0, width, height};
+  const bool cut = Intersect(target, clip) != target && Intersect(target, surface) == target;
   if (stretched && cut) return false;
   return OpaqueColourOf(*picture, source).has_value();
 }

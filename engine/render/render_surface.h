@@ -74,6 +74,13 @@ class RenderSurface {
   // The whole texture over `target`, its colours times `color`.
   void DrawTexture(SDL_Texture* texture, const PixelRect& target, Color32 color);
 
+  // True when the picture's region is one opaque colour that SDL would draw alike wherever it
+  // lands under `clip` on a surface of that size, as a fill of that colour does: DrawPicture
+  // fills it so, without sampling or blending.
+  static bool DrawsAsFill(const PixelData* picture, PictureStyle style, const PixelRect& source,
+                          const PixelRect& target, Color32 color, const PixelRect& clip, int width,
+                          int height);
+
   // Drops the textures of pictures nobody holds any more.
   void ForgetReleasedPictures();
 
@@ -105,10 +112,6 @@ class RenderSurface {
     std::map<PictureKey, PictureTexture> pictures;
   };
 
-  // True when the picture's region is one opaque colour that SDL would draw alike wherever it
-  // lands, as a fill of that colour does, only faster.
-  bool DrawsAsFill(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
-                   const PixelRect& source, const PixelRect& target, Color32 color) const;
   // Made on first use; nullptr when SDL refuses (reported).
   SDL_Texture* TextureOf(const std::shared_ptr<const PixelData>& picture, PictureStyle style);
   SDL_Texture* TextureOf(Textures& textures, const std::shared_ptr<const PixelData>& picture,

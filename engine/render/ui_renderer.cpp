@@ -1,5 +1,7 @@
 #include "engine/render/ui_renderer.h"
 
+#include <algorithm>
+
 #include "engine/gui/gui_overlay.h"
 #include "engine/render/canvas_painter.h"
 #include "engine/render/dirty_region.h"
@@ -27,6 +29,10 @@ struct UiRenderer::State {
   Backdrop backdrop;
   // Where the backdrop's own draws changed this frame.
   DirtyRegion below;
+  // Where the backdrop lags behind its draws, hidden by a draw above; and the same for the next
+  // frame, kept to reuse its storage.
+  DirtyRegion stale;
+  DirtyRegion stillStale;
   // Kept to reuse its storage.
   DirtyRegion changed;
   std::vector<Canvas*> canvases;
@@ -71,6 +77,7 @@ struct UiRenderer::State {
   }
 
   void KeepBackdrop(std::size_t draws) {
+    stale.Clear();
     if (draws > 0 && surface->KeepBackdrop()) backdrop.Kept(draws);
   }
 
@@ -88,8 +95,8 @@ struct UiRenderer::State {
     if (backdrop.Update(steady, after.size(), dirty, below, surfaceArea)) {
       return PaintWhole(steady);
     }
-    if (backdrop.draws() > 0) UpdateBackdrop(after.first(backdrop.draws()));
     const auto painted = after.subspan(backdrop.draws());
+    if (backdrop.draws() > 0) UpdateBackdrop(after.first(backdrop.draws()), painted);
     CoverStretchedPictures(painted, dirty);
     for (const PixelRect& area : dirty.rects()) {
       if (backdrop.draws() > 0) {
@@ -101,16 +108,42 @@ struct UiRenderer::State {
     }
   }
 
-  // Paints the kept draws anew where they changed and keeps those pixels, which are then
-  // repainted with everything above them.
-  void UpdateBackdrop(std::span<const DrawCommand> kept) {
+  // Brings the backdrop up to date where its own draws changed, except where a draw above covers
+  // it: there it is stale until nothing covers it any more.
+  void UpdateBackdrop(std::span<const DrawCommand> kept, std::span<const DrawCommand> above) {
     CoverStretchedPictures(kept, below);
     for (const PixelRect& area : below.rects()) {
-      surface->ClearArea(area, clearColor);
-      for (const DrawCommand& command : kept) RunCommand(*surface, command, area);
-      surface->UpdateBackdrop(area);
-      dirty.Add(area);
+      if (Covered(area, above)) {
+        stale.Add(area);
+      } else {
+        PaintBackdrop(kept, area);
+      }
     }
+    stillStale.Clear();
+    CoverStretchedPictures(kept, stale);
+    for (const PixelRect& area : stale.rects()) {
+      if (Covered(area, above)) {
+        stillStale.Add(area);
+      } else {
+        PaintBackdrop(kept, area);
+      }
+    }
+    std::swap(stale, stillStale);
+  }
+
+  bool Covered(const PixelRect& area, std::span<const DrawCommand> above) const {
+    return std::any_of(above.begin(), above.end(), [&](const DrawCommand& command) {
+      return Covers(command, area, surface->width(), surface->height());
+    });
+  }
+
+  // The kept draws painted anew in `area` and kept; the area is then repainted with everything
+  // above them.
+  void PaintBackdrop(std::span<const DrawCommand> kept, const PixelRect& area) {
+    surface->ClearArea(area, clearColor);
+    for (const DrawCommand& command : kept) RunCommand(*surface, command, area);
+    surface->UpdateBackdrop(area);
+    dirty.Add(area);
   }
 };
 

@@ -189,6 +189,23 @@ TEST_F(DirtyRepaintTest, AWindowGrowingOverAStillScreenShowsWhatAFullRepaintShow
   }
 }
 
+// What changes below an opaque window is brought into the backdrop only once the window no
+// longer hides it.
+TEST_F(DirtyRepaintTest, AnAnimationHiddenByAnOpaqueWindowShowsOnceUncovered) {
+  Panel("Dim", nullptr, 0, 0, kWidth, kHeight, {0, 0, 0, 0.5f});
+  auto* window = Panel("Window", nullptr, 10, 10, 180, 100, Color::white());
+  window->SetSprite(Ref<Sprite>(framed.get()));
+  window->SetType(engine::Image::Type::Sliced);
+  ExpectSameAsFullRepaint("before the show");
+  for (int frame = 1; frame <= 14; ++frame) {
+    // Growing while it hides the mover, then shrinking away from it.
+    float scale = frame <= 8 ? 0.9f + 0.01f * frame : 0.98f - 0.12f * (frame - 8);
+    window->transform().SetLocalScale({scale, scale, 1});
+    RectOf(mover->gameObject()).SetAnchoredPosition({60.0f + 2.5f * frame, -40.0f - frame});
+    ExpectSameAsFullRepaint("frame " + std::to_string(frame));
+  }
+}
+
 TEST_F(DirtyRepaintTest, ANewClearColourShowsWhereNothingElseChanged) {
   ground->gameObject().SetActive(false);
   renderer->Render();
