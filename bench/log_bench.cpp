@@ -1,7 +1,10 @@
 // Appending log entries: the log manager's writer on one thread and on eight threads (rotation
 // included), beside two baselines: one that opens, appends and closes the file for every entry,
 // and the floor of any writer, one `write` per entry to a file kept open (on one thread and on
-// eight sharing it). Prints each figure and the ratios measured in the same run.
+// eight sharing it). The baselines write the very bytes the writer writes for an entry. Prints
+// each figure and the ratios measured in the same run: on one thread by CPU time, which other
+// programs on the machine do not inflate; on eight by wall time, which includes waiting for the
+// file.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -24,6 +27,11 @@ namespace fs = std::filesystem;
 
 const std::string kMessage = "D/[ClientLog]:2026-12-23 10:00:00:NetWorkManager Initial OK!";
 
+// What the writer appends for kMessage: time, severity, the message and its empty stack trace.
+std::string Entry() {
+  return LogUtil::LogManager::TimeText() + " [Log] " + kMessage + "\n\n";
+}
+
 fs::path BenchDir() {
   static const fs::path dir = [] {
     fs::path d = fs::temp_directory_path() / ("readingmap-log-bench-" + std::to_string(getpid()));
@@ -35,7 +43,8 @@ fs::path BenchDir() {
 
 void BM_OpenAppendClosePerEntry(benchmark::State& state) {
   std::string path = (BenchDir() / "baseline.log").string();
-  for (auto _ : state) engine::AppendToFile(path, kMessage + "\n\n");
+  const std::string entry = Entry();
+  for (auto _ : state) engine::AppendToFile(path, entry);
   state.SetItemsProcessed(state.iterations());
   fs::remove(path);
 }
@@ -47,7 +56,7 @@ int keptOpen = -1;
 void BM_WriteToKeptOpenFile(benchmark::State& state) {
   const std::string path = (BenchDir() / "kept-open.log").string();
   if (state.thread_index() == 0) keptOpen = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  const std::string entry = kMessage + "\n\n";
+  const std::string entry = Entry();
   for (auto _ : state) {
     if (write(keptOpen, entry.data(), entry.size()) < 0) state.SkipWithError("write failed");
   }
@@ -74,8 +83,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      double nsPerEntry =
-          run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      const double seconds = run.threads > 1 ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+      double nsPerEntry = seconds * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
       auto items = run.counters.find("items_per_second");
       perEntry_[run.benchmark_name()] = nsPerEntry;
       if (items != run.counters.end()) perSecond_[run.benchmark_name()] = items->second;
@@ -90,18 +99,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
     double one = perEntry_["BM_LogManagerEntry"];
     double eightPerThread = perEntry_["BM_LogManagerEntry/real_time/threads:8"];
     double eight = perSecond_["BM_LogManagerEntry/real_time/threads:8"];
-    std::printf("\nbaseline (open-append-close): %.0f ns an entry\n", baseline);
+    std::printf("\nbaseline (open-append-close): %.0f ns of CPU an entry\n", baseline);
     std::printf(
-        "floor (write to a kept-open file): %.0f ns an entry on one thread, %.0f on each "
-        "of eight\n",
+        "floor (write to a kept-open file): %.0f ns of CPU an entry on one thread, %.0f ns of "
+        "wall time on each of eight\n",
         floor, floorEight);
     std::printf(
-        "one thread:    %.0f ns an entry, %.2f of the baseline, %.2f of the floor (target "
-        "<= 1.3)\n",
+        "one thread:    %.0f ns of CPU an entry, %.2f of the baseline, %.2f of the floor "
+        "(target <= 1.3)\n",
         one, one / baseline, one / floor);
     std::printf(
-        "eight threads: %.0f ns an entry on each (one thread: %.0f), %.2f of the floor's "
-        "eight; %.0f entries a second\n",
+        "eight threads: %.0f ns of wall time an entry on each (one thread: %.0f ns of CPU), "
+        "%.2f of the floor's eight; %.0f entries a second\n",
         eightPerThread, one, eightPerThread / floorEight, eight);
   }
 
