@@ -321,7 +321,7 @@ void LogManager::FileMove(const std::string& sourceFileName, const std::string& 
 LogFileLock* LogManager::GetLogLocker(const std::string& fileName) {
   std::shared_ptr<const LogPaths> paths = CurrentPaths();
   if (!paths) return nullptr;
-  // Plain text comparison: this runs for every entry.
+  // Plain text comparison, cheaper than normalising both paths.
   const std::string& store = paths->m_sLogStorePath_;
   std::size_t slash = fileName.find_last_of('/');
   if (slash == std::string::npos || slash + 1 != store.size() ||
