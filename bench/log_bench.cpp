@@ -28,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kRepetitions = 5;
+constexpr int kRepetitions = 15;
 
 const std::string kMessage = "D/[ClientLog]:2026-12-23 10:00:00:NetWorkManager Initial OK!";
 
@@ -46,6 +46,15 @@ fs::path BenchDir() {
   return dir;
 }
 
+// Before each run: what earlier runs left dirty is written out, so a run does not pay for the
+// write-back of the one before it.
+void WriteOutEarlierRuns(const benchmark::State&) {
+  int dir = open(BenchDir().c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir < 0) return;
+  syncfs(dir);
+  close(dir);
+}
+
 void BM_OpenAppendClosePerEntry(benchmark::State& state) {
   std::string path = (BenchDir() / "baseline.log").string();
   const std::string entry = Entry();
@@ -53,7 +62,11 @@ void BM_OpenAppendClosePerEntry(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   fs::remove(path);
 }
-BENCHMARK(BM_OpenAppendClosePerEntry)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenAppendClosePerEntry)
+    ->Setup(WriteOutEarlierRuns)
+    ->MinTime(0.1)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 // Shared by the threads of a run; opened by its first thread, closed by it at the end.
 int keptOpen = -1;
@@ -71,10 +84,16 @@ void BM_WriteToKeptOpenFile(benchmark::State& state) {
     fs::remove(path);
   }
 }
-BENCHMARK(BM_WriteToKeptOpenFile)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WriteToKeptOpenFile)
+    ->Setup(WriteOutEarlierRuns)
+    ->MinTime(0.1)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_WriteToKeptOpenFile)
     ->Threads(8)
     ->UseRealTime()
+    ->Setup(WriteOutEarlierRuns)
+    ->MinTime(0.1)
     ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true);
 
@@ -82,10 +101,16 @@ void BM_LogManagerEntry(benchmark::State& state) {
   for (auto _ : state) engine::PlatformLog::Write(engine::LogType::Log, kMessage);
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_LogManagerEntry)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LogManagerEntry)
+    ->Setup(WriteOutEarlierRuns)
+    ->MinTime(0.1)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_LogManagerEntry)
     ->Threads(8)
     ->UseRealTime()
+    ->Setup(WriteOutEarlierRuns)
+    ->MinTime(0.1)
     ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true);
 

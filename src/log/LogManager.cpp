@@ -1,5 +1,6 @@
 #include "log/LogManager.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -193,11 +194,29 @@ namespace {
 // so it is still readable by entries logged after that, from destructors of statics say.
 thread_local bool t_ThreadWriterGone = false;
 
+// " [Error] " and so on, by severity; the caller checked the severity's range.
+std::string_view SeverityTag(engine::LogType type) {
+  static const auto* tags = [] {
+    auto* made = new std::array<std::string, 5>();
+    for (int i = 0; i < 5; ++i)
+      (*made)[i] = std::string(" [") + engine::LogTypeName(static_cast<engine::LogType>(i)) + "] ";
+    return made;
+  }();
+  return (*tags)[static_cast<std::size_t>(type)];
+}
+
+char* CopyTo(char* out, std::string_view text) {
+  return std::copy(text.begin(), text.end(), out);
+}
+
+// Sized once and filled in place: this runs for every entry.
 void FormatEntry(std::string& entry, std::string_view time, const std::string& condition,
                  const std::string& stackTrace, engine::LogType type) {
-  entry.clear();
-  entry.append(time).append(" [").append(engine::LogTypeName(type)).append("] ");
-  entry.append(condition).append("\n").append(stackTrace).append("\n");
+  const std::string_view tag = SeverityTag(type);
+  entry.resize(time.size() + tag.size() + condition.size() + 1 + stackTrace.size() + 1);
+  char* out = CopyTo(CopyTo(CopyTo(entry.data(), time), tag), condition);
+  *out++ = '\n';
+  *CopyTo(out, stackTrace) = '\n';
 }
 
 }  // namespace
