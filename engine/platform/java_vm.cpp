@@ -54,7 +54,7 @@ JavaVM* CreateVm(const JavaVmLibrary& library, const std::string& classPath,
 
 JavaVmLibrary LoadJavaVmLibrary(const std::string& path) {
   // Never unloaded (RTLD_NODELETE, and the handle is never closed): the VM's threads run its code
-  // until the process ends, and the leak checker at exit still reads its symbols.
+  // until the process ends.
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
   if (handle == nullptr) {
     const char* error = dlerror();
