@@ -31,10 +31,13 @@ long DirtyRegion::area() const {
 
 namespace {
 
+// A stretched picture that SDL samples from where a clip cuts it.
 bool Stretched(const DrawCommand& command) {
   return command.kind == DrawCommand::Kind::Picture &&
          (command.source.width != command.target.width ||
-          command.source.height != command.target.height);
+          command.source.height != command.target.height) &&
+         !RenderSurface::StretchesExactly(command.picture.get(), command.style, command.source,
+                                          command.target, command.clip);
 }
 
 bool Contains(const PixelRect& outer, const PixelRect& inner) {

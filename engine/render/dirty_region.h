@@ -67,9 +67,9 @@ class Backdrop {
   std::size_t lastSteady_ = 0;
 };
 
-// Widens `region` until each stretched picture it touches lies inside it where it shows. SDL
-// samples a stretched picture from where its clip cuts it, so one repainted in part would not
-// match the same picture drawn whole.
+// Widens `region` until each stretched picture it touches lies inside it where it shows, unless
+// it is stretched exactly (RenderSurface::StretchesExactly). SDL samples a stretched picture from
+// where its clip cuts it, so one repainted in part would not match the same picture drawn whole.
 void CoverStretchedPictures(std::span<const DrawCommand> commands, DirtyRegion& region);
 
 }  // namespace engine

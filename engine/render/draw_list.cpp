@@ -121,7 +121,7 @@ void RunCommand(RenderSurface& surface, const DrawCommand& command, const PixelR
       return surface.FillQuad(command.quad, command.color);
     case DrawCommand::Kind::Picture:
       return surface.DrawPicture(command.picture, command.style, command.source, command.target,
-                                 command.color);
+                                 command.color, command.clip);
     case DrawCommand::Kind::PictureQuad:
       return surface.DrawPictureQuad(command.picture, command.style, command.source, command.quad,
                                      command.color);

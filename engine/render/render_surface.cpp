@@ -200,9 +200,18 @@ void RenderSurface::Fill(const PixelRect& target, Color32 color) {
 
 void RenderSurface::DrawPicture(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
                                 const PixelRect& source, const PixelRect& target, Color32 color) {
+  DrawPicture(picture, style, source, target, color, clip_);
+}
+
+void RenderSurface::DrawPicture(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
+                                const PixelRect& source, const PixelRect& target, Color32 color,
+                                const PixelRect& ownClip) {
   if (source.empty() || target.empty() || color.a == 0) return;
-  if (DrawsAsFill(picture.get(), style, source, target, color, clip_, width_, height_)) {
+  if (DrawsAsFill(picture.get(), style, source, target, color, ownClip, width_, height_)) {
     return Fill(target, *OpaqueColourOf(*picture, source));
+  }
+  if (StretchesExactly(picture.get(), style, source, target, ownClip)) {
+    return DrawStretched(*picture, source, target, color);
   }
   SDL_Texture* texture = TextureOf(picture, style);
   if (!texture) return;
@@ -211,6 +220,40 @@ void RenderSurface::DrawPicture(const std::shared_ptr<const PixelData>& picture,
   SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(texture, color.a);
   SDL_RenderCopy(renderer_, texture, &from, &to);
+}
+
+bool RenderSurface::StretchesExactly(const PixelData* picture, PictureStyle style,
+                                     const PixelRect& source, const PixelRect& target,
+                                     const PixelRect& ownClip) {
+  const bool stretched = source.width != target.width || source.height != target.height;
+  return picture && style == PictureStyle::Tinted && stretched && Holds(*picture, source) &&
+         Intersect(target, ownClip) == target;
+}
+
+void RenderSurface::DrawStretched(const PixelData& picture, const PixelRect& source,
+                                  const PixelRect& target, Color32 color) {
+  // SDL only reads the pixels while it stretches them.
+  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(picture.rgba.data()), picture.width, picture.height, 32,
+      picture.width * 4, kPictureFormat);
+  SDL_Surface* stretched =
+      SDL_CreateRGBSurfaceWithFormat(0, target.width, target.height, 32, kPictureFormat);
+  SDL_Rect region = ToSdl(source);
+  if (from && stretched && SDL_SoftStretchLinear(from, &region, stretched, nullptr) == 0) {
+    SDL_SetSurfaceColorMod(stretched, color.r, color.g, color.b);
+    SDL_SetSurfaceAlphaMod(stretched, color.a);
+    SDL_SetSurfaceBlendMode(stretched, SDL_BLENDMODE_BLEND);
+    Flush();
+    SDL_Rect clip = ToSdl(clip_);
+    SDL_SetClipRect(surface_, &clip);
+    SDL_Rect to = ToSdl(target);
+    SDL_BlitSurface(stretched, nullptr, surface_, &to);
+  } else {
+    PlatformLog::Write(LogType::Warning,
+                       std::string("a stretched picture cannot be drawn: ") + SDL_GetError());
+  }
+  SDL_FreeSurface(stretched);
+  SDL_FreeSurface(from);
 }
 
 void RenderSurface::DrawPictureQuad(const std::shared_ptr<const PixelData>& picture,

@@ -64,6 +64,18 @@ class RenderSurface {
   // The region `source` of the picture (in its pixels, rows from the top) stretched over `target`.
   void DrawPicture(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
                    const PixelRect& source, const PixelRect& target, Color32 color);
+  // The same where the clip set narrows `ownClip`, the clip the picture is drawn under when the
+  // whole surface is painted: the pixels inside the clip set are those it draws under its own.
+  void DrawPicture(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
+                   const PixelRect& source, const PixelRect& target, Color32 color,
+                   const PixelRect& ownClip);
+  // True when the picture is stretched so that any clip narrower than `ownClip` leaves the
+  // pixels inside it as they are under `ownClip`: SDL stretches a picture that its clip does not
+  // cut, and that picture is then blended pixel by pixel; one the clip cuts it samples from
+  // where the clip cuts it. Silhouettes are left to SDL.
+  static bool StretchesExactly(const PixelData* picture, PictureStyle style,
+                               const PixelRect& source, const PixelRect& target,
+                               const PixelRect& ownClip);
   // The same over any quad (a turned one); the source's corners go to the quad's in order.
   void DrawPictureQuad(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
                        const PixelRect& source, const SurfaceQuad& target, Color32 color);
@@ -126,6 +138,10 @@ class RenderSurface {
                       const SurfaceQuad& target, const std::array<SDL_FPoint, 4>& uv,
                       Color32 color);
   bool MakeScratch();
+  // Stretched whole as SDL stretches a picture its clip does not cut, then blended under the clip
+  // set.
+  void DrawStretched(const PixelData& picture, const PixelRect& source, const PixelRect& target,
+                     Color32 color);
   // Runs the queued draws.
   void Flush();
   // The pixels of `area` from one surface of this size and format to the other.

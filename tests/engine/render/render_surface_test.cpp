@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -171,6 +172,50 @@ TEST_F(RenderSurfaceTest, ARegionOfOneColourDrawsAsSdlDrawsIt) {
     auto picture = Blocked(data.block);
     PixelData drawn = Drawn(picture, kBlock, data.target, data.clip, data.color);
     PixelData expected = PlainSdl(*ground, *picture, kBlock, data.target, data.clip, data.color);
+    EXPECT_EQ(DifferingPixels(drawn, expected), 0);
+  }
+}
+
+const struct {
+  const char* name;
+  PixelRect source;
+  PixelRect target;
+  PixelRect region;
+  Color32 color;
+} kStretchCases[] = {
+    {"Enlarged", {0, 0, 12, 10}, {3, 4, 53, 37}, {10, 7, 21, 30}, {255, 255, 255, 255}},
+    {"Shrunk", {0, 0, 12, 10}, {30, 20, 7, 5}, {32, 19, 3, 9}, {255, 255, 255, 255}},
+    {"OneWayOnly", {2, 1, 8, 8}, {5, 5, 8, 40}, {0, 20, kWidth, 3}, {255, 255, 255, 255}},
+    {"TintedAndFaded", {0, 0, 12, 10}, {3, 4, 53, 37}, {40, 0, 24, 48}, {250, 100, 20, 150}},
+    {"RegionPastThePicture", {1, 1, 10, 8}, {3, 4, 53, 37}, {0, 0, 20, 20}, {255, 255, 255, 255}},
+};
+
+// A stretched picture whose own clip does not cut it, repainted inside a smaller region, shows
+// there what it shows drawn whole.
+TEST_F(RenderSurfaceTest, AStretchedPictureRepaintedInPartMatchesItDrawnWhole) {
+  auto picture = Picture(12, 10, [](int x, int y) {
+    return Color32{static_cast<std::uint8_t>(x * 21), static_cast<std::uint8_t>(y * 27),
+                   static_cast<std::uint8_t>(x * y * 2), static_cast<std::uint8_t>(x * 23 + y)};
+  });
+  const PixelRect whole{0, 0, kWidth, kHeight};
+  for (const auto& data : kStretchCases) {
+    SCOPED_TRACE(data.name);
+    RenderSurface surface(kWidth, kHeight);
+    ground = Picture(kWidth, kHeight, Ground);
+    CopyGround(surface);
+    surface.SetClip(data.region);
+    surface.DrawPicture(picture, PictureStyle::Tinted, data.source, data.target, data.color, whole);
+    PixelData drawn = surface.Capture();
+    PixelData expected = PlainSdl(*ground, *picture, data.source, data.target, whole, data.color);
+    // Outside the region only the ground shows.
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        if (Intersect({x, y, 1, 1}, data.region).empty()) {
+          Color32 below = Ground(x, y);
+          std::copy_n(&below.r, 4, &expected.rgba[(std::size_t(y) * kWidth + x) * 4]);
+        }
+      }
+    }
     EXPECT_EQ(DifferingPixels(drawn, expected), 0);
   }
 }
