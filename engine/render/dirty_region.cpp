@@ -59,6 +59,12 @@ bool WidenOnce(std::span<const DrawCommand> commands, DirtyRegion& region) {
 
 }  // namespace
 
+bool CutsStretchedPicture(std::span<const DrawCommand> commands, const PixelRect& rect) {
+  return std::any_of(commands.begin(), commands.end(), [&rect](const DrawCommand& command) {
+    return Stretched(command) && Overlap(rect, command.bounds) && !Contains(rect, command.bounds);
+  });
+}
+
 void CoverStretchedPictures(std::span<const DrawCommand> commands, DirtyRegion& region) {
   // Each pass grows the region, which is bounded by the surface, so this ends.
   while (WidenOnce(commands, region)) {

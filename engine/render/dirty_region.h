@@ -72,4 +72,8 @@ class Backdrop {
 // where its clip cuts it, so one repainted in part would not match the same picture drawn whole.
 void CoverStretchedPictures(std::span<const DrawCommand> commands, DirtyRegion& region);
 
+// True when one of the commands is a stretched picture (as CoverStretchedPictures widens for)
+// that `rect` cuts.
+bool CutsStretchedPicture(std::span<const DrawCommand> commands, const PixelRect& rect);
+
 }  // namespace engine

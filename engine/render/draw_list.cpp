@@ -97,17 +97,14 @@ void DrawList::Add(DrawCommand command, const PixelRect& reach) {
   commands_.push_back(std::move(command));
 }
 
-bool Covers(const DrawCommand& command, const PixelRect& area, int width, int height) {
-  if (Intersect(Intersect(command.target, command.clip), area) != area) return false;
-  switch (command.kind) {
-    case DrawCommand::Kind::Fill:
-      return command.color.a == 255;
-    case DrawCommand::Kind::Picture:
-      return RenderSurface::DrawsAsFill(command.picture.get(), command.style, command.source,
-                                        command.target, command.color, command.clip, width, height);
-    default:
-      return false;
-  }
+PixelRect CoverOf(const DrawCommand& command, int width, int height) {
+  const bool opaque = command.kind == DrawCommand::Kind::Fill
+                          ? command.color.a == 255
+                          : command.kind == DrawCommand::Kind::Picture &&
+                                RenderSurface::DrawsAsFill(
+                                    command.picture.get(), command.style, command.source,
+                                    command.target, command.color, command.clip, width, height);
+  return opaque ? Intersect(command.target, command.clip) : PixelRect{};
 }
 
 void RunCommand(RenderSurface& surface, const DrawCommand& command, const PixelRect& region) {

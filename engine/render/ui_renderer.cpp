@@ -1,6 +1,6 @@
 #include "engine/render/ui_renderer.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "engine/gui/gui_overlay.h"
 #include "engine/render/canvas_painter.h"
@@ -33,6 +33,8 @@ struct UiRenderer::State {
   // frame, kept to reuse its storage.
   DirtyRegion stale;
   DirtyRegion stillStale;
+  // The parts of a stale area to bring up to date, kept to reuse its storage.
+  DirtyRegion pieces;
   // Kept to reuse its storage.
   DirtyRegion changed;
   std::vector<Canvas*> canvases;
@@ -98,43 +100,84 @@ struct UiRenderer::State {
     const auto painted = after.subspan(backdrop.draws());
     if (backdrop.draws() > 0) UpdateBackdrop(after.first(backdrop.draws()), painted);
     CoverStretchedPictures(painted, dirty);
-    for (const PixelRect& area : dirty.rects()) {
-      if (backdrop.draws() > 0) {
-        surface->RestoreBackdrop(area);
-      } else {
-        surface->ClearArea(area, clearColor);
-      }
-      for (const DrawCommand& command : painted) RunCommand(*surface, command, area);
+    for (const PixelRect& area : dirty.rects()) RepaintArea(area, painted);
+  }
+
+  // Where one draw covers much of the area, that part is painted from that draw on only, the
+  // rest as usual.
+  void RepaintArea(const PixelRect& area, std::span<const DrawCommand> painted) {
+    const std::size_t cover = LargestCover(area, painted);
+    const PixelRect covered =
+        cover < painted.size()
+            ? Intersect(CoverOf(painted[cover], surface->width(), surface->height()), area)
+            : PixelRect{};
+    const long coveredPixels = long(covered.width) * covered.height;
+    if (coveredPixels * 4 < long(area.width) * area.height ||
+        CutsStretchedPicture(painted.subspan(cover), covered)) {
+      return PaintArea(area, painted);
+    }
+    pieces.Clear();
+    AddOutside(area, covered, pieces);
+    CoverStretchedPictures(painted, pieces);
+    for (const PixelRect& piece : pieces.rects()) PaintArea(piece, painted);
+    for (const DrawCommand& command : painted.subspan(cover)) {
+      RunCommand(*surface, command, covered);
     }
   }
 
-  // Brings the backdrop up to date where its own draws changed, except where a draw above covers
-  // it: there it is stale until nothing covers it any more.
-  void UpdateBackdrop(std::span<const DrawCommand> kept, std::span<const DrawCommand> above) {
-    CoverStretchedPictures(kept, below);
-    for (const PixelRect& area : below.rects()) {
-      if (Covered(area, above)) {
-        stale.Add(area);
-      } else {
-        PaintBackdrop(kept, area);
-      }
+  // From the backdrop when one is kept, else from a clear.
+  void PaintArea(const PixelRect& area, std::span<const DrawCommand> painted) {
+    if (backdrop.draws() > 0) {
+      surface->RestoreBackdrop(area);
+    } else {
+      surface->ClearArea(area, clearColor);
     }
+    for (const DrawCommand& command : painted) RunCommand(*surface, command, area);
+  }
+
+  // Brings the backdrop up to date where its own draws changed or it lagged behind, except where
+  // a draw above covers it: there it lags until nothing covers it any more.
+  void UpdateBackdrop(std::span<const DrawCommand> kept, std::span<const DrawCommand> above) {
+    for (const PixelRect& area : below.rects()) stale.Add(area);
     stillStale.Clear();
-    CoverStretchedPictures(kept, stale);
     for (const PixelRect& area : stale.rects()) {
-      if (Covered(area, above)) {
-        stillStale.Add(area);
-      } else {
-        PaintBackdrop(kept, area);
-      }
+      const std::size_t cover = LargestCover(area, above);
+      const PixelRect covered =
+          cover < above.size()
+              ? Intersect(CoverOf(above[cover], surface->width(), surface->height()), area)
+              : PixelRect{};
+      stillStale.Add(covered);
+      pieces.Clear();
+      AddOutside(area, covered, pieces);
+      CoverStretchedPictures(kept, pieces);
+      for (const PixelRect& piece : pieces.rects()) PaintBackdrop(kept, piece);
     }
     std::swap(stale, stillStale);
   }
 
-  bool Covered(const PixelRect& area, std::span<const DrawCommand> above) const {
-    return std::any_of(above.begin(), above.end(), [&](const DrawCommand& command) {
-      return Covers(command, area, surface->width(), surface->height());
-    });
+  // The draw of `above` that covers the largest part of `area`; `above.size()` when none does.
+  std::size_t LargestCover(const PixelRect& area, std::span<const DrawCommand> above) const {
+    std::size_t largest = above.size();
+    long largestPixels = 0;
+    for (std::size_t i = 0; i < above.size(); ++i) {
+      const PixelRect covered =
+          Intersect(CoverOf(above[i], surface->width(), surface->height()), area);
+      const long pixels = long(covered.width) * covered.height;
+      if (pixels > largestPixels) {
+        largest = i;
+        largestPixels = pixels;
+      }
+    }
+    return largest;
+  }
+
+  // Into `region`: the strips of `area` outside `inside`, a part of it (all of it when empty).
+  static void AddOutside(const PixelRect& area, const PixelRect& inside, DirtyRegion& region) {
+    if (inside.empty()) return region.Add(area);
+    region.Add(PixelRect::Edges(area.x, area.y, area.right(), inside.y));
+    region.Add(PixelRect::Edges(area.x, inside.bottom(), area.right(), area.bottom()));
+    region.Add(PixelRect::Edges(area.x, inside.y, inside.x, inside.bottom()));
+    region.Add(PixelRect::Edges(inside.right(), inside.y, area.right(), inside.bottom()));
   }
 
   // The kept draws painted anew in `area` and kept; the area is then repainted with everything

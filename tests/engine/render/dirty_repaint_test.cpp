@@ -196,6 +196,10 @@ TEST_F(DirtyRepaintTest, AnAnimationHiddenByAnOpaqueWindowShowsOnceUncovered) {
   auto* window = Panel("Window", nullptr, 10, 10, 180, 100, Color::white());
   window->SetSprite(Ref<Sprite>(framed.get()));
   window->SetType(engine::Image::Type::Sliced);
+  // Over the window's edge, a stretched picture its mask cuts, which SDL samples from the cut.
+  GameObject* badgeMask = Box("BadgeMask", &window->gameObject(), 150, 20, 50, 30);
+  badgeMask->AddComponent<engine::RectMask>();
+  Panel("Badge", badgeMask, -5, -5, 70, 45, Color::white())->SetSprite(Ref<Sprite>(gradient.get()));
   ExpectSameAsFullRepaint("before the show");
   for (int frame = 1; frame <= 14; ++frame) {
     // Growing while it hides the mover, then shrinking away from it.
