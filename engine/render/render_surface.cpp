@@ -44,6 +44,13 @@ bool Holds(const PixelData& picture, const PixelRect& region) {
          picture.rgba.size() >= std::size_t(picture.width) * picture.height * 4;
 }
 
+bool Opaque(const PixelData& picture) {
+  for (std::size_t i = 3; i < picture.rgba.size(); i += 4) {
+    if (picture.rgba[i] != 255) return false;
+  }
+  return true;
+}
+
 // The one colour of every pixel of the region, when they all share one that is opaque.
 std::optional<Color32> OpaqueColourOf(const PixelData& picture, const PixelRect& region) {
   if (!Holds(picture, region)) return std::nullopt;
@@ -153,10 +160,11 @@ RenderSurface::RenderSurface(int width, int height)
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   textures_.renderer = renderer_;
+  opaqueCopies_.renderer = renderer_;
 }
 
 RenderSurface::~RenderSurface() {
-  for (Textures* textures : {&textures_, &scratchTextures_}) {
+  for (Textures* textures : {&textures_, &opaqueCopies_, &scratchTextures_}) {
     for (auto& [key, entry] : textures->pictures) SDL_DestroyTexture(entry.texture);
   }
   SDL_DestroyRenderer(scratchTextures_.renderer);
@@ -213,10 +221,17 @@ void RenderSurface::DrawPicture(const std::shared_ptr<const PixelData>& picture,
   if (StretchesExactly(picture.get(), style, source, target, ownClip)) {
     return DrawStretched(*picture, source, target, color);
   }
-  SDL_Texture* texture = TextureOf(picture, style);
-  if (!texture) return;
   SDL_Rect from = ToSdl(source);
   SDL_Rect to = ToSdl(target);
+  const bool stretched = source.width != target.width || source.height != target.height;
+  if (!stretched && style == PictureStyle::Tinted && color == kUntinted) {
+    if (SDL_Texture* copy = OpaqueCopyOf(picture)) {
+      SDL_RenderCopy(renderer_, copy, &from, &to);
+      return;
+    }
+  }
+  SDL_Texture* texture = TextureOf(picture, style);
+  if (!texture) return;
   SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(texture, color.a);
   SDL_RenderCopy(renderer_, texture, &from, &to);
@@ -342,7 +357,7 @@ void RenderSurface::DrawTexture(SDL_Texture* texture, const PixelRect& target, C
 }
 
 void RenderSurface::ForgetReleasedPictures() {
-  for (Textures* textures : {&textures_, &scratchTextures_}) {
+  for (Textures* textures : {&textures_, &opaqueCopies_, &scratchTextures_}) {
     std::erase_if(textures->pictures, [](auto& item) {
       if (!item.second.picture.expired()) return false;
       SDL_DestroyTexture(item.second.texture);
@@ -443,6 +458,29 @@ SDL_Texture* RenderSurface::TextureOf(Textures& textures,
   SDL_DestroyTexture(entry.texture);
   entry = {picture, MakeTexture(textures.renderer, *picture, style)};
   return entry.texture;
+}
+
+SDL_Texture* RenderSurface::OpaqueCopyOf(const std::shared_ptr<const PixelData>& picture) {
+  if (!picture || !Holds(*picture, {0, 0, picture->width, picture->height})) return nullptr;
+  // Null for pictures that are not opaque, so each is looked at once.
+  PictureTexture& entry = opaqueCopies_.pictures[{picture.get(), PictureStyle::Tinted}];
+  if (entry.picture.lock() == picture) return entry.texture;
+  SDL_DestroyTexture(entry.texture);
+  entry = {picture, Opaque(*picture) ? MakeOpaqueCopy(*picture) : nullptr};
+  return entry.texture;
+}
+
+SDL_Texture* RenderSurface::MakeOpaqueCopy(const PixelData& picture) {
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(picture.rgba.data()), picture.width, picture.height, 32,
+      picture.width * 4, kPictureFormat);
+  SDL_Surface* converted = source ? SDL_ConvertSurfaceFormat(source, PixelFormat(), 0) : nullptr;
+  SDL_Texture* texture = converted ? SDL_CreateTextureFromSurface(renderer_, converted) : nullptr;
+  SDL_FreeSurface(converted);
+  SDL_FreeSurface(source);
+  // Without a copy the picture is blended as any other.
+  if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  return texture;
 }
 
 SDL_Texture* RenderSurface::MakeTexture(SDL_Renderer* renderer, const PixelData& picture,

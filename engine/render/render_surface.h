@@ -130,6 +130,10 @@ class RenderSurface {
                          PictureStyle style);
   static SDL_Texture* MakeTexture(SDL_Renderer* renderer, const PixelData& picture,
                                   PictureStyle style);
+  // An opaque picture blended untinted leaves its own pixels, which a copy in the surface's format
+  // puts there without blending (a plain copy of rows). Nullptr for pictures not opaque.
+  SDL_Texture* OpaqueCopyOf(const std::shared_ptr<const PixelData>& picture);
+  SDL_Texture* MakeOpaqueCopy(const PixelData& picture);
   // A turned quad, as SDL blends it, in two steps: SDL's own triangles copy the texels that
   // cover each pixel onto the scratch surface, then they are blended here by SDL's formula, in
   // far fewer steps than SDL's general per-pixel blend. False when it cannot (SDL's triangles
@@ -156,6 +160,8 @@ class RenderSurface {
   // Made on the first KeepBackdrop.
   SDL_Surface* backdrop_ = nullptr;
   Textures textures_;
+  // Of opaque pictures, in the surface's format.
+  Textures opaqueCopies_;
   // Pixels in the textures' format, where turned quads are first copied; made on first use.
   SDL_Surface* scratch_ = nullptr;
   Textures scratchTextures_;

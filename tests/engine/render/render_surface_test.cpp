@@ -176,6 +176,39 @@ TEST_F(RenderSurfaceTest, ARegionOfOneColourDrawsAsSdlDrawsIt) {
   }
 }
 
+// Every value in each channel, at every alpha below.
+TEST_F(RenderSurfaceTest, AnOpaquePictureCopiedIsWhatSdlBlendsOfIt) {
+  constexpr int kSide = 64;
+  std::vector<std::shared_ptr<const PixelData>> pictures;
+  for (int part = 0; part < 4; ++part) {
+    pictures.push_back(Picture(kSide, kSide, [part](int x, int y) {
+      const int value = part * 64 + (x + y) % 64;
+      return Color32{static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(255 - value),
+                     static_cast<std::uint8_t>(value * 7), 255};
+    }));
+  }
+  const PixelRect whole{0, 0, kWidth, kHeight};
+  const struct {
+    const char* name;
+    PixelRect source;
+    PixelRect target;
+    PixelRect clip;
+  } cases[] = {
+      {"Whole", {0, 0, kSide, 40}, {0, 4, kSide, 40}, whole},
+      {"ARegionPastTheSurfaceEdge", {5, 3, 30, 20}, {50, 35, 30, 20}, whole},
+      {"Clipped", {0, 0, kSide, kHeight}, {0, 0, kSide, kHeight}, {7, 9, 20, 11}},
+  };
+  for (const auto& picture : pictures) {
+    for (const auto& data : cases) {
+      SCOPED_TRACE(data.name);
+      PixelData drawn = Drawn(picture, data.source, data.target, data.clip, {255, 255, 255, 255});
+      PixelData expected =
+          PlainSdl(*ground, *picture, data.source, data.target, data.clip, {255, 255, 255, 255});
+      EXPECT_EQ(DifferingPixels(drawn, expected), 0);
+    }
+  }
+}
+
 const struct {
   const char* name;
   PixelRect source;
