@@ -219,7 +219,7 @@ void RenderSurface::DrawPicture(const std::shared_ptr<const PixelData>& picture,
     return Fill(target, *OpaqueColourOf(*picture, source));
   }
   if (StretchesExactly(picture.get(), style, source, target, ownClip)) {
-    return DrawStretched(*picture, source, target, color);
+    return DrawStretched(picture, source, target, color);
   }
   SDL_Rect from = ToSdl(source);
   SDL_Rect to = ToSdl(target);
@@ -245,30 +245,62 @@ bool RenderSurface::StretchesExactly(const PixelData* picture, PictureStyle styl
          Intersect(target, ownClip) == target;
 }
 
-void RenderSurface::DrawStretched(const PixelData& picture, const PixelRect& source,
-                                  const PixelRect& target, Color32 color) {
-  // SDL only reads the pixels while it stretches them.
+void RenderSurface::DrawStretched(const std::shared_ptr<const PixelData>& picture,
+                                  const PixelRect& source, const PixelRect& target, Color32 color) {
+  const Stretch* stretch = StretchOf(picture, source, target.width, target.height);
+  if (!stretch) return;
+  SDL_Surface* stretched = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(stretch->pixels.data()), target.width, target.height, 32,
+      target.width * 4, kPictureFormat);
+  if (!stretched) return;
+  SDL_SetSurfaceColorMod(stretched, color.r, color.g, color.b);
+  SDL_SetSurfaceAlphaMod(stretched, color.a);
+  SDL_SetSurfaceBlendMode(stretched, SDL_BLENDMODE_BLEND);
+  Flush();
+  SDL_Rect clip = ToSdl(clip_);
+  SDL_SetClipRect(surface_, &clip);
+  SDL_Rect to = ToSdl(target);
+  SDL_BlitSurface(stretched, nullptr, surface_, &to);
+  SDL_FreeSurface(stretched);
+}
+
+const RenderSurface::Stretch* RenderSurface::StretchOf(
+    const std::shared_ptr<const PixelData>& picture, const PixelRect& source, int width,
+    int height) {
+  for (Stretch& stretch : stretches_) {
+    if (stretch.picture.lock() == picture && stretch.source == source && stretch.width == width &&
+        stretch.height == height) {
+      stretch.lastUse = ++stretchUses_;
+      return &stretch;
+    }
+  }
+  Stretch& oldest =
+      *std::min_element(stretches_.begin(), stretches_.end(),
+                        [](const Stretch& a, const Stretch& b) { return a.lastUse < b.lastUse; });
+  // Its storage is kept for the new stretch.
+  oldest.picture.reset();
+  oldest.pixels.resize(std::size_t(width) * height * 4);
+  // SDL only reads the picture's pixels while it stretches them.
   SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<std::uint8_t*>(picture.rgba.data()), picture.width, picture.height, 32,
-      picture.width * 4, kPictureFormat);
-  SDL_Surface* stretched =
-      SDL_CreateRGBSurfaceWithFormat(0, target.width, target.height, 32, kPictureFormat);
+      const_cast<std::uint8_t*>(picture->rgba.data()), picture->width, picture->height, 32,
+      picture->width * 4, kPictureFormat);
+  SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(oldest.pixels.data(), width, height, 32,
+                                                       width * 4, kPictureFormat);
   SDL_Rect region = ToSdl(source);
-  if (from && stretched && SDL_SoftStretchLinear(from, &region, stretched, nullptr) == 0) {
-    SDL_SetSurfaceColorMod(stretched, color.r, color.g, color.b);
-    SDL_SetSurfaceAlphaMod(stretched, color.a);
-    SDL_SetSurfaceBlendMode(stretched, SDL_BLENDMODE_BLEND);
-    Flush();
-    SDL_Rect clip = ToSdl(clip_);
-    SDL_SetClipRect(surface_, &clip);
-    SDL_Rect to = ToSdl(target);
-    SDL_BlitSurface(stretched, nullptr, surface_, &to);
-  } else {
+  const bool stretched = from && to && SDL_SoftStretchLinear(from, &region, to, nullptr) == 0;
+  SDL_FreeSurface(to);
+  SDL_FreeSurface(from);
+  if (!stretched) {
     PlatformLog::Write(LogType::Warning,
                        std::string("a stretched picture cannot be drawn: ") + SDL_GetError());
+    return nullptr;
   }
-  SDL_FreeSurface(stretched);
-  SDL_FreeSurface(from);
+  oldest.picture = picture;
+  oldest.source = source;
+  oldest.width = width;
+  oldest.height = height;
+  oldest.lastUse = ++stretchUses_;
+  return &oldest;
 }
 
 void RenderSurface::DrawPictureQuad(const std::shared_ptr<const PixelData>& picture,

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "engine/render/pixel_rect.h"
 #include "engine/render/textured_vertex.h"
@@ -142,10 +143,24 @@ class RenderSurface {
                       const SurfaceQuad& target, const std::array<SDL_FPoint, 4>& uv,
                       Color32 color);
   bool MakeScratch();
+  // A region of a picture stretched to a size, as SDL stretches it.
+  struct Stretch {
+    std::weak_ptr<const PixelData> picture;
+    PixelRect source;
+    int width = 0;
+    int height = 0;
+    // In the pictures' format.
+    std::vector<std::uint8_t> pixels;
+    std::uint64_t lastUse = 0;
+  };
   // Stretched whole as SDL stretches a picture its clip does not cut, then blended under the clip
   // set.
-  void DrawStretched(const PixelData& picture, const PixelRect& source, const PixelRect& target,
-                     Color32 color);
+  void DrawStretched(const std::shared_ptr<const PixelData>& picture, const PixelRect& source,
+                     const PixelRect& target, Color32 color);
+  // One of the last few stretches made, or a new one in place of the least recently used;
+  // nullptr when SDL cannot make it (reported).
+  const Stretch* StretchOf(const std::shared_ptr<const PixelData>& picture, const PixelRect& source,
+                           int width, int height);
   // Runs the queued draws.
   void Flush();
   // The pixels of `area` from one surface of this size and format to the other.
@@ -162,6 +177,10 @@ class RenderSurface {
   Textures textures_;
   // Of opaque pictures, in the surface's format.
   Textures opaqueCopies_;
+  // The same picture is often stretched alike several times a frame (a grid of cells) and from
+  // frame to frame.
+  std::array<Stretch, 4> stretches_;
+  std::uint64_t stretchUses_ = 0;
   // Pixels in the textures' format, where turned quads are first copied; made on first use.
   SDL_Surface* scratch_ = nullptr;
   Textures scratchTextures_;
