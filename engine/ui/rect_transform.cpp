@@ -1,5 +1,6 @@
 #include "engine/ui/rect_transform.h"
 
+#include "engine/scene/draw_changes.h"
 #include "engine/scene/game_object.h"
 
 namespace engine {
@@ -23,26 +24,26 @@ void RectTransform::Relayout(Change change) {
 }
 
 void RectTransform::SetAnchorMin(Vector2 anchor) {
-  Relayout([&] { anchorMin_ = anchor; });
+  Relayout([&] { AssignDrawn(anchorMin_, anchor); });
 }
 
 void RectTransform::SetAnchorMax(Vector2 anchor) {
-  Relayout([&] { anchorMax_ = anchor; });
+  Relayout([&] { AssignDrawn(anchorMax_, anchor); });
 }
 
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
   Relayout([&] {
-    anchorMin_ = min;
-    anchorMax_ = max;
+    AssignDrawn(anchorMin_, min);
+    AssignDrawn(anchorMax_, max);
   });
 }
 
 void RectTransform::SetPivot(Vector2 pivot) {
-  Relayout([&] { pivot_ = pivot; });
+  Relayout([&] { AssignDrawn(pivot_, pivot); });
 }
 
 void RectTransform::SetSizeDelta(Vector2 sizeDelta) {
-  Relayout([&] { sizeDelta_ = sizeDelta; });
+  Relayout([&] { AssignDrawn(sizeDelta_, sizeDelta); });
 }
 
 Vector2 RectTransform::anchoredPosition() const {
@@ -65,8 +66,11 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   const RectTransform* up = parentRectTransform();
   Vector2 parentSize = up ? up->rect().size() : Vector2::zero();
   Vector2 anchorSpan = anchorMax_ - anchorMin_;
-  Relayout(
-      [&] { Along(sizeDelta_, axis) = size - Along(parentSize, axis) * Along(anchorSpan, axis); });
+  Relayout([&] {
+    Vector2 sizeDelta = sizeDelta_;
+    Along(sizeDelta, axis) = size - Along(parentSize, axis) * Along(anchorSpan, axis);
+    AssignDrawn(sizeDelta_, sizeDelta);
+  });
 }
 
 RectTransform::Corners RectTransform::GetLocalCorners() const {
