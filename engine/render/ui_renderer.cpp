@@ -84,7 +84,7 @@ struct UiRenderer::State {
   // Only where this frame's draws differ from the last frame's.
   void RepaintChanges() {
     FindChanges(drawn->commands(), drawing->commands(), dirty);
-    CoverStretchedPictures(drawing->commands(), dirty);
+    CoverWholeOnlyDraws(drawing->commands(), dirty);
     for (const PixelRect& area : dirty.rects()) {
       surface->ClearArea(area, clearColor);
       for (const DrawCommand& command : drawing->commands()) RunCommand(*surface, command, area);

@@ -19,31 +19,31 @@ float& Along(Vector2& v, Axis axis) {
 template <class Change>
 void RectTransform::Relayout(Change change) {
   Vector2 anchored = anchoredPosition();
-  change();
-  PlaceAt(anchored);
+  // Placing again what did not change could still move the pivot by a rounding error.
+  if (change()) PlaceAt(anchored);
 }
 
 void RectTransform::SetAnchorMin(Vector2 anchor) {
-  Relayout([&] { AssignDrawn(anchorMin_, anchor); });
+  Relayout([&] { return AssignDrawn(anchorMin_, anchor); });
 }
 
 void RectTransform::SetAnchorMax(Vector2 anchor) {
-  Relayout([&] { AssignDrawn(anchorMax_, anchor); });
+  Relayout([&] { return AssignDrawn(anchorMax_, anchor); });
 }
 
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
   Relayout([&] {
-    AssignDrawn(anchorMin_, min);
-    AssignDrawn(anchorMax_, max);
+    const bool minChanged = AssignDrawn(anchorMin_, min);
+    return AssignDrawn(anchorMax_, max) || minChanged;
   });
 }
 
 void RectTransform::SetPivot(Vector2 pivot) {
-  Relayout([&] { AssignDrawn(pivot_, pivot); });
+  Relayout([&] { return AssignDrawn(pivot_, pivot); });
 }
 
 void RectTransform::SetSizeDelta(Vector2 sizeDelta) {
-  Relayout([&] { AssignDrawn(sizeDelta_, sizeDelta); });
+  Relayout([&] { return AssignDrawn(sizeDelta_, sizeDelta); });
 }
 
 Vector2 RectTransform::anchoredPosition() const {
@@ -69,7 +69,7 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   Relayout([&] {
     Vector2 sizeDelta = sizeDelta_;
     Along(sizeDelta, axis) = size - Along(parentSize, axis) * Along(anchorSpan, axis);
-    AssignDrawn(sizeDelta_, sizeDelta);
+    return AssignDrawn(sizeDelta_, sizeDelta);
   });
 }
 
