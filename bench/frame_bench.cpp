@@ -327,8 +327,8 @@ struct SceneCost {
   bool standsStill() const { return steady.paintedFrames == 0; }
 };
 
-// Nothing for a scene that cannot be shown.
-std::optional<SceneCost> MeasureScene(RunnerSetup& setup, const Scene& scene) {
+// Nothing for a scene that cannot be shown. Kept out of line, so a profiler can collect it alone.
+[[gnu::noinline]] std::optional<SceneCost> MeasureScene(RunnerSetup& setup, const Scene& scene) {
   SceneCost cost{scene.name, {}, {}};
   std::vector<double> animatedMs;
   double animatedAllocations = 0;

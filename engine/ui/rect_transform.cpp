@@ -52,6 +52,8 @@ Vector2 RectTransform::anchoredPosition() const {
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 position) {
+  // Placing again the position it has could still move the pivot by a rounding error.
+  if (SameForDrawing(anchoredPosition(), position)) return;
   PlaceAt(position);
 }
 
