@@ -327,6 +327,12 @@ struct SceneCost {
   bool standsStill() const { return steady.paintedFrames == 0; }
 };
 
+// The frames after a show is over. Kept out of line, so a profiler can collect them alone
+// (valgrind --tool=callgrind --toggle-collect='*MeasureSteadyFrames*').
+[[gnu::noinline]] FrameCost MeasureSteadyFrames(RunnerSetup& setup) {
+  return setup.MeasureFrames(kSteadyFrames);
+}
+
 // Nothing for a scene that cannot be shown. Kept out of line, so a profiler can collect it alone.
 [[gnu::noinline]] std::optional<SceneCost> MeasureScene(RunnerSetup& setup, const Scene& scene) {
   SceneCost cost{scene.name, {}, {}};
@@ -343,7 +349,7 @@ struct SceneCost {
   }
   cost.animated = {Median(std::move(animatedMs)), animatedAllocations / kShowRounds};
   setup.Frames(kSettleFrames);
-  cost.steady = setup.MeasureFrames(kSteadyFrames);
+  cost.steady = MeasureSteadyFrames(setup);
   TakeEverythingDown();
   setup.Frames(2);
   return cost;
@@ -374,8 +380,8 @@ void Report(double floorMs, const std::vector<SceneCost>& costs) {
               floorMs);
   std::printf("targets: steady <= %.2f ms and 0 allocations; animated <= %.1f x the floor\n",
               kSteadyTargetMs, kAnimatedTargetRatio);
-  std::printf("a scene that \"animates\" is still painted after its show; its idle frames stand\n");
-  std::printf("in the \"x floor\" and \"allocs\" columns and meet the animated target\n\n");
+  std::printf("a scene that \"animates\" is still painted after its show: its idle frames stand\n");
+  std::printf("in the \"x floor\" and \"allocs\" columns, judged by the animated target\n\n");
   std::printf("%-22s %10s %8s %8s   %10s %8s %8s   %s\n", "scene", "steady ms", "x floor", "allocs",
               "animated", "x floor", "allocs", "verdict");
   for (const SceneCost& cost : costs) {
