@@ -9,9 +9,10 @@ namespace engine {
 
 // Counts the changes to anything the UI draws, so a renderer can tell that a frame would look
 // exactly like the last one it painted. Every setter of drawn state notes a change, but only
-// when the value really changes; objects and components made or destroyed count too. Looks that
-// change with time and no setter call (a colour fade in progress, a playing skeleton) are not
-// counted: the renderer notices them as it draws. Main thread only.
+// when the value really changes; objects and components made or destroyed count too, and so does
+// a skeleton view's pose whenever its time moves. A look that changes with time and no setter
+// call (a colour fade in progress) is not counted: the renderer notices it as it draws. Main
+// thread only.
 class DrawChanges {
  public:
   // Grows by at least one with every change; never goes back.
