@@ -2,7 +2,9 @@
 // the floor: the same two requests sent one after the other over loopback by a bare HTTP client,
 // each reply parsed once. Frames are first not paced, so replies are polled as soon as they
 // arrive; then paced at 60 a second with the renderer drawing each frame, as the runner runs,
-// where the target is the floor plus one frame.
+// where the target is the floor plus one frame; and last paced with nothing waiting between
+// frames, so that only each frame's poll reads replies and sends requests, where it counts the
+// frames from ForceInit to OnUnityInitComplete.
 // Between rounds "ClearClient" takes the module back to the state the host first opens it in.
 // Prints the medians, their ratio, and how the module's time splits into the frames that did
 // work (those that called the host) and the frames that only waited for a reply.
@@ -279,6 +281,22 @@ void Report(const Samples& samples) {
 
 }  // namespace
 
+// Frames from ForceInit to OnUnityInitComplete, the one that handled ForceInit included.
+void ReportPolledOncePerFrame(const Samples& samples) {
+  std::vector<double> frames;
+  for (std::size_t round = 0; round < samples.waitingFrames.size(); ++round) {
+    double work = 0;
+    for (const std::vector<double>& nth : samples.workFrames) work += round < nth.size() ? 1 : 0;
+    frames.push_back(samples.waitingFrames[round] + work);
+  }
+  std::printf(
+      "\npaced at %d frames a second, replies read only by each frame's poll, median of %d "
+      "rounds\n",
+      kPacedFrameRate, kPacedRounds);
+  std::printf("ForceInit to OnUnityInitComplete: %7.2f ms, %.0f frames\n", Median(samples.total),
+              Median(frames));
+}
+
 int main() {
   engine::Application::SetConsoleLogging(false);
   RunnerSetup setup;
@@ -303,8 +321,18 @@ int main() {
     ClearClient(setup);
     paced.Add(floorMs, timing);
   }
+  ReportPaced(paced);
+
+  engine::FrameIdle::SetWaiter(nullptr);
+  Samples polled;
+  for (int round = 0; round < kPacedRounds; ++round) {
+    const double floorMs = floor.Milliseconds();
+    const ForceInitTiming timing = TimeForceInit(setup);
+    ClearClient(setup);
+    polled.Add(floorMs, timing);
+  }
   engine::Time::SetTargetFrameRate(-1);
   renderer.Detach();
-  ReportPaced(paced);
+  ReportPolledOncePerFrame(polled);
   return 0;
 }

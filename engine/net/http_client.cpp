@@ -91,12 +91,12 @@ void HttpClient::Send(std::shared_ptr<HttpRequest> request) {
   request->state_ = HttpRequestState::Processing;
   request->client_ = this;
   inFlight_.push_back(std::move(flight));
+  sentSinceMove_ = true;
 }
 
 void HttpClient::Poll() {
   if (inFlight_.empty() && ended_.empty()) return;
-  int running = 0;
-  curl_multi_perform(MultiOf(multi_), &running);
+  MoveTransfers();
   EndFinishedTransfers();
   EndExpiredTransfers();
   for (InFlight& flight : inFlight_) NoteProgress(flight);
@@ -108,6 +108,15 @@ void HttpClient::Poll() {
   for (const ProgressReport& report : reports)
     if (report.request->state() != HttpRequestState::Aborted) Report(report);
   for (const std::shared_ptr<HttpRequest>& request : ended) Complete(*request);
+  // What the callbacks sent leaves now, not at the next Poll: the next link of a chain of
+  // requests is on its way in the frame the previous one ended.
+  if (sentSinceMove_) MoveTransfers();
+}
+
+void HttpClient::MoveTransfers() {
+  sentSinceMove_ = false;
+  int running = 0;
+  curl_multi_perform(MultiOf(multi_), &running);
 }
 
 void HttpClient::Wait(std::chrono::milliseconds atMost) {

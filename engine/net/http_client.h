@@ -15,7 +15,8 @@ class CurlTransfer;
 // Runs HTTP requests over libcurl's multi interface, on the main thread, without a thread of
 // its own: every Poll moves each transfer as far as its sockets allow, never waiting, then
 // runs the progress callbacks and the completions of the requests that ended, in the order in
-// which they ended. Nothing runs outside Poll.
+// which they ended, and last moves the requests those callbacks sent, so they leave in the same
+// Poll. Nothing runs outside Poll.
 //
 // Time limits are measured on the client's clock from the send: a request still unconnected
 // after its connect limit ends as ConnectionTimeout, one still in flight after its total limit
@@ -58,6 +59,7 @@ class HttpClient {
     std::int64_t expected;
   };
 
+  void MoveTransfers();
   void Abort(HttpRequest& request);
   void End(std::size_t index, HttpRequestState state, std::string errorText);
   void EndFinishedTransfers();
@@ -74,6 +76,8 @@ class HttpClient {
   // Ended, awaiting their completion, in the order they ended.
   std::vector<std::shared_ptr<HttpRequest>> ended_;
   std::vector<ProgressReport> progress_;
+  // Whether a request was sent since transfers last moved.
+  bool sentSinceMove_ = false;
 };
 
 }  // namespace engine

@@ -67,8 +67,8 @@ void AppendOnlyFile::Close() {
 }
 
 std::uint64_t AppendOnlyFile::Append(const std::string& path, std::string_view bytes) {
-  if (fd_ >= 0 && path_ == path && std::time(nullptr) != lastCheck_ && !StillLinked()) Close();
-  if (fd_ < 0 || path_ != path) Open(path);
+  const bool open = fd_ >= 0 && path_ == path;
+  if (!open || (std::time(nullptr) != lastCheck_ && !StillLinked())) Open(path);
   if (tornTail_) {
     WriteBytes("\n", path);
     tornTail_ = false;

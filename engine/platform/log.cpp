@@ -22,10 +22,12 @@ struct Subscriber {
 using SubscriberList = std::vector<Subscriber>;
 
 // Subscribers are replaced as a whole, so a delivery works on a snapshot and a handler may log,
-// subscribe or unsubscribe without deadlocking.
+// subscribe or unsubscribe without deadlocking. `version` counts the replacements, so a thread
+// can keep its snapshot until the list changes instead of taking the lock for every message.
 struct LogState {
   std::mutex mutex;
   std::shared_ptr<const SubscriberList> subscribers = std::make_shared<SubscriberList>();
+  std::atomic<std::uint64_t> version{1};
   LogSubscription nextId = 1;
   // Empty until chosen: by SetMainThread, or else the first thread that asks.
   std::atomic<std::thread::id> mainThread{};
@@ -43,13 +45,56 @@ std::shared_ptr<const SubscriberList> Snapshot() {
   return s.subscribers;
 }
 
+void Replace(LogState& s, std::shared_ptr<const SubscriberList> next) {
+  s.subscribers = std::move(next);
+  s.version.fetch_add(1, std::memory_order_release);
+}
+
+// Set once a thread's reused delivery state is gone (at its exit), after which that thread's
+// messages (from destructors of statics, say) take their own copies. Trivially destructible, so
+// it outlives the state.
+thread_local bool t_DeliveryStateGone = false;
+// How deep in deliveries this thread is: a message logged from inside a handler takes its own
+// copies, because the outer delivery is still reading the reused ones.
+thread_local int t_DeliveryDepth = 0;
+
+// What a thread reuses from one message to the next, so that a message costs no allocation and
+// touches no memory other threads write.
+struct ThreadDelivery {
+  std::string condition;
+  std::shared_ptr<const SubscriberList> subscribers;
+  std::uint64_t version = 0;
+
+  ~ThreadDelivery() { t_DeliveryStateGone = true; }
+
+  const SubscriberList& CurrentSubscribers() {
+    LogState& s = State();
+    if (s.version.load(std::memory_order_acquire) != version) {
+      std::lock_guard lock(s.mutex);
+      subscribers = s.subscribers;
+      version = s.version.load(std::memory_order_relaxed);
+    }
+    return *subscribers;
+  }
+};
+
+thread_local ThreadDelivery t_Delivery;
+
+class DeliveryDepth {
+ public:
+  DeliveryDepth() { ++t_DeliveryDepth; }
+  ~DeliveryDepth() { --t_DeliveryDepth; }
+  DeliveryDepth(const DeliveryDepth&) = delete;
+  DeliveryDepth& operator=(const DeliveryDepth&) = delete;
+};
+
 LogSubscription Subscribe(LogHandler handler, bool mainThread) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
   auto next = std::make_shared<SubscriberList>(*s.subscribers);
   LogSubscription id = s.nextId++;
   next->push_back({id, mainThread, std::move(handler)});
-  s.subscribers = std::move(next);
+  Replace(s, std::move(next));
   return id;
 }
 
@@ -60,10 +105,11 @@ void WriteToConsole(LogType type, const std::string& condition, const std::strin
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-void Deliver(LogType type, const std::string& condition, const std::string& stackTrace) {
+void DeliverTo(const SubscriberList& subscribers, LogType type, const std::string& condition,
+               const std::string& stackTrace) {
   WriteToConsole(type, condition, stackTrace);
   bool onMainThread = PlatformLog::IsMainThread();
-  for (const Subscriber& subscriber : *Snapshot()) {
+  for (const Subscriber& subscriber : subscribers) {
     if (subscriber.mainThread != onMainThread) continue;
     try {
       subscriber.handler(condition, stackTrace, type);
@@ -74,6 +120,11 @@ void Deliver(LogType type, const std::string& condition, const std::string& stac
       std::fprintf(stderr, "log handler failed\n");
     }
   }
+}
+
+void Deliver(LogType type, const std::string& condition, const std::string& stackTrace) {
+  DeliveryDepth depth;
+  DeliverTo(*Snapshot(), type, condition, stackTrace);
 }
 
 bool TraceEnabled(LogType type) {
@@ -100,7 +151,14 @@ const char* LogTypeName(LogType type) {
 }
 
 void PlatformLog::Write(LogType type, std::string_view message) {
-  Deliver(type, std::string(message), TraceEnabled(type) ? CurrentStackTrace(1) : std::string());
+  std::string stackTrace = TraceEnabled(type) ? CurrentStackTrace(1) : std::string();
+  if (t_DeliveryDepth > 0 || t_DeliveryStateGone) {
+    Deliver(type, std::string(message), stackTrace);
+    return;
+  }
+  DeliveryDepth depth;
+  t_Delivery.condition.assign(message);
+  DeliverTo(t_Delivery.CurrentSubscribers(), type, t_Delivery.condition, stackTrace);
 }
 
 void PlatformLog::WriteException(const std::exception& e) {
@@ -121,7 +179,7 @@ void PlatformLog::Unsubscribe(LogSubscription subscription) {
   auto next = std::make_shared<SubscriberList>();
   for (const Subscriber& subscriber : *s.subscribers)
     if (subscriber.id != subscription) next->push_back(subscriber);
-  s.subscribers = std::move(next);
+  Replace(s, std::move(next));
 }
 
 void PlatformLog::SetMainThread() {
@@ -132,8 +190,10 @@ bool PlatformLog::IsMainThread() {
   std::thread::id none{};
   std::thread::id self = std::this_thread::get_id();
   std::atomic<std::thread::id>& main = State().mainThread;
-  main.compare_exchange_strong(none, self);
-  return main.load() == self;
+  // Read before trying to claim: a compare-exchange writes the shared line on every message.
+  std::thread::id current = main.load(std::memory_order_acquire);
+  if (current == none && main.compare_exchange_strong(none, self)) return true;
+  return main.load(std::memory_order_acquire) == self;
 }
 
 void PlatformLog::SetStackTraceEnabled(LogType type, bool enabled) {

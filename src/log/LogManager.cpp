@@ -1,5 +1,6 @@
 #include "log/LogManager.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -76,9 +77,11 @@ void LogManager::Awake() {
                            ? std::string(kRecordName)
                            : engine::LogTypeName(static_cast<engine::LogType>(type));
     paths->m_sLogFilePath_[type] = paths->m_sLogStorePath_ + name + ".log";
+    paths->m_sLogFileLock_[type] = &m_sLogFileLocker_().at(name + ".log");
   }
   std::lock_guard lock(s_PathsLock_);
   s_Paths_ = std::move(paths);
+  s_PathsVersion_.fetch_add(1, std::memory_order_release);
 }
 
 void LogManager::OnDestroy() {
@@ -118,24 +121,31 @@ void LogManager::SetAddLogInConsoleDelegate(AddLogInConsoleDelegate dele) {
 }
 
 std::string LogManager::TimeText() {
+  return std::string(ThreadTimeText());
+}
+
+std::string_view LogManager::ThreadTimeText() {
+  // Plain storage, so it stays usable by entries logged while the thread ends.
   thread_local std::time_t cachedSecond = -1;
-  thread_local std::string cachedText;
+  thread_local char cachedText[32];
+  thread_local std::size_t cachedLength = 0;
   std::time_t now = std::time(nullptr);
   if (now != cachedSecond) {
     std::tm local{};
     localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    cachedLength = std::strftime(cachedText, sizeof cachedText, "%Y-%m-%d %H:%M:%S", &local);
     cachedSecond = now;
-    cachedText = text;
   }
-  return cachedText;
+  return {cachedText, cachedLength};
 }
 
 void LogManager::Report(engine::LogType type, std::string_view prefix, std::string_view text) {
   LogManager* instance = Instance();
   if (instance != nullptr && !instance->m_IsShowLog) return;
-  std::string message = std::string(prefix) + TimeText() + ":" + std::string(text);
+  std::string_view time = ThreadTimeText();
+  std::string message;
+  message.reserve(prefix.size() + time.size() + 1 + text.size());
+  message.append(prefix).append(time).append(":").append(text);
   engine::PlatformLog::Write(type, message);
   if (instance != nullptr && engine::PlatformLog::IsMainThread())
     instance->AddLogInConsole(type, message);
@@ -178,19 +188,90 @@ void LogManager::AddLogInConsole(engine::LogType type, const std::string& contex
 
 // --- File writer ----------------------------------------------------------------------------
 
+namespace {
+
+// Set when this thread's writer state is destroyed (at the thread's exit); trivially destructible,
+// so it is still readable by entries logged after that, from destructors of statics say.
+thread_local bool t_ThreadWriterGone = false;
+
+// " [Error] " and so on, by severity; the caller checked the severity's range.
+std::string_view SeverityTag(engine::LogType type) {
+  static const auto* tags = [] {
+    auto* made = new std::array<std::string, 5>();
+    for (int i = 0; i < 5; ++i)
+      (*made)[i] = std::string(" [") + engine::LogTypeName(static_cast<engine::LogType>(i)) + "] ";
+    return made;
+  }();
+  return (*tags)[static_cast<std::size_t>(type)];
+}
+
+char* CopyTo(char* out, std::string_view text) {
+  return std::copy(text.begin(), text.end(), out);
+}
+
+// Sized once and filled in place: this runs for every entry.
+void FormatEntry(std::string& entry, std::string_view time, const std::string& condition,
+                 const std::string& stackTrace, engine::LogType type) {
+  const std::string_view tag = SeverityTag(type);
+  entry.resize(time.size() + tag.size() + condition.size() + 1 + stackTrace.size() + 1);
+  char* out = CopyTo(CopyTo(CopyTo(entry.data(), time), tag), condition);
+  *out++ = '\n';
+  *CopyTo(out, stackTrace) = '\n';
+}
+
+}  // namespace
+
+// The entry buffer and the paths as this thread last saw them (taken again only after a start-up
+// replaced them), so that an entry costs no allocation and takes no lock other threads share.
+struct LogManager::ThreadWriter {
+  std::string entry;
+  std::shared_ptr<const LogPaths> paths;
+  std::uint64_t pathsVersion = 0;
+
+  ~ThreadWriter() { t_ThreadWriterGone = true; }
+
+  // Absent once this thread's writer is gone.
+  static ThreadWriter* Current() {
+    thread_local ThreadWriter writer;
+    return t_ThreadWriterGone ? nullptr : &writer;
+  }
+
+  const LogPaths* Paths() {
+    std::uint64_t version = s_PathsVersion_.load(std::memory_order_acquire);
+    if (version != pathsVersion) {
+      paths = CurrentPaths();
+      pathsVersion = version;
+    }
+    return paths.get();
+  }
+};
+
 void LogManager::OutPutLog(const std::string& condition, const std::string& stackTrace,
                            engine::LogType type) {
   int index = static_cast<int>(type);
   if (index < 0 || index > static_cast<int>(engine::LogType::Exception)) return;
-  std::string entry =
-      TimeText() + " [" + engine::LogTypeName(type) + "] " + condition + "\n" + stackTrace + "\n";
+  if (ThreadWriter* writer = ThreadWriter::Current()) {
+    const LogPaths* paths = writer->Paths();
+    if (paths == nullptr) return;
+    FormatEntry(writer->entry, ThreadTimeText(), condition, stackTrace, type);
+    WriteEntry(*paths, index, writer->entry);
+    return;
+  }
   std::shared_ptr<const LogPaths> paths = CurrentPaths();
   if (!paths) return;
+  std::string entry;
+  FormatEntry(entry, ThreadTimeText(), condition, stackTrace, type);
+  WriteEntry(*paths, index, entry);
+}
+
+// Only the failure report logs again on this thread, after the last use of `paths` and `entry`
+// (which a nested entry may replace).
+void LogManager::WriteEntry(const LogPaths& paths, int index, std::string_view entry) {
   try {
-    EnsureLogDirectory(*paths);
-    RotateIfTooLong(*paths, index, FileAppendText(paths->m_sLogFilePath_[index], entry));
+    EnsureLogDirectory(paths);
+    RotateIfTooLong(paths, index, AppendToStandardFile(paths, index, entry));
   } catch (const engine::IOException& e) {
-    paths->directoryChecked = false;
+    paths.directoryChecked = false;
     if (t_ReportingWriteFailure) return;
     t_ReportingWriteFailure = true;
     LogException(e);
@@ -202,8 +283,15 @@ void LogManager::OutPutRecordLog(const std::string& condition) {
   std::shared_ptr<const LogPaths> paths = CurrentPaths();
   if (!paths) throw engine::InvalidOperationException("the log manager was never started");
   EnsureLogDirectory(*paths);
-  const std::string& file = paths->m_sLogFilePath_[kRecordFileIndex];
-  RotateIfTooLong(*paths, kRecordFileIndex, FileAppendText(file, condition));
+  RotateIfTooLong(*paths, kRecordFileIndex,
+                  AppendToStandardFile(*paths, kRecordFileIndex, condition));
+}
+
+std::uint64_t LogManager::AppendToStandardFile(const LogPaths& paths, int index,
+                                               std::string_view content) {
+  LogFileLock& locker = *paths.m_sLogFileLock_[index];
+  std::lock_guard lock(locker.mutex);
+  return locker.file.Append(paths.m_sLogFilePath_[index], content);
 }
 
 void LogManager::RotateIfTooLong(const LogPaths& paths, int index, std::uint64_t length) {
@@ -252,7 +340,7 @@ void LogManager::FileMove(const std::string& sourceFileName, const std::string& 
 LogFileLock* LogManager::GetLogLocker(const std::string& fileName) {
   std::shared_ptr<const LogPaths> paths = CurrentPaths();
   if (!paths) return nullptr;
-  // Plain text comparison: this runs for every entry.
+  // Plain text comparison, cheaper than normalising both paths.
   const std::string& store = paths->m_sLogStorePath_;
   std::size_t slash = fileName.find_last_of('/');
   if (slash == std::string::npos || slash + 1 != store.size() ||

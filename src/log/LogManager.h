@@ -86,24 +86,34 @@ class LogManager : public engine::Behaviour {
   struct LogPaths {
     std::string m_sLogStorePath_;
     std::array<std::string, kLogFileCount> m_sLogFilePath_;
+    // The lock of each standard file, found once rather than looked up for every entry.
+    std::array<LogFileLock*, kLogFileCount> m_sLogFileLock_{};
     // Whether the folder was made sure of; cleared when a write fails, in case it went away.
     mutable std::atomic<bool> directoryChecked{false};
   };
 
   static LogManager* Instance();
+  // This thread's copy of TimeText, refreshed once a second.
+  static std::string_view ThreadTimeText();
   static void Report(engine::LogType type, std::string_view prefix, std::string_view text);
   static void EnsureLogDirectory(const LogPaths& paths);
+  static std::uint64_t AppendToStandardFile(const LogPaths& paths, int index,
+                                            std::string_view content);
   static void RotateIfTooLong(const LogPaths& paths, int index, std::uint64_t length);
   static std::shared_ptr<const LogPaths> CurrentPaths();
+  static void WriteEntry(const LogPaths& paths, int index, std::string_view entry);
+  // What a thread reuses from one entry to the next; defined beside the writer.
+  struct ThreadWriter;
   static void Unsubscribe();
 
   inline static engine::Ref<LogManager> m_LogManager_;
   // The same instance for reads off the main thread, which must not touch the scene.
   inline static std::atomic<LogManager*> s_AnyThreadInstance_{nullptr};
   inline static AddLogInConsoleDelegate m_sAddLogInConsoleDelegate_;
-  // Replaced whole at start-up; writers take a snapshot per entry.
+  // Replaced whole at start-up, counted by s_PathsVersion_; writers keep a snapshot per thread.
   inline static std::mutex s_PathsLock_;
   inline static std::shared_ptr<const LogPaths> s_Paths_;
+  inline static std::atomic<std::uint64_t> s_PathsVersion_{0};
   inline static engine::LogSubscription s_MainThreadSubscription_ = 0;
   inline static engine::LogSubscription s_AnyThreadSubscription_ = 0;
 };

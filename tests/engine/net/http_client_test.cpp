@@ -159,6 +159,26 @@ TEST_F(HttpClientTest, KeepAliveReusesTheConnectionAndItsAbsenceClosesIt) {
   }
 }
 
+// The second of a chain leaves from the Poll that ran the first one's completion: on the kept
+// connection its bytes are on the wire before any further Poll, its completion still waits for
+// one.
+TEST_F(HttpClientTest, ARequestSentFromACompletionLeavesBeforeTheNextPoll) {
+  Outcome first;
+  Outcome second;
+  auto next = Request(server.url("/next"), HttpMethod::Get, second);
+  next->SetKeepAlive(true);
+  auto request = std::make_shared<HttpRequest>(server.url("/first"), HttpMethod::Get,
+                                               [&](HttpRequest&, const engine::HttpResponse*) {
+                                                 ++first.completions;
+                                                 client.Send(next);
+                                               });
+  request->SetKeepAlive(true);
+  SendAndWait(request, first);
+  EXPECT_TRUE(server.WaitForRequests(2, std::chrono::seconds(10)));
+  EXPECT_EQ(second.completions, 0);
+  EXPECT_EQ(next->state(), HttpRequestState::Processing);
+}
+
 // ---- How requests end ----
 
 const struct {

@@ -64,6 +64,42 @@ TEST_F(PlatformLogTest, AFailingHandlerDoesNotStopTheOthers) {
   EXPECT_TRUE(capture.Contains("still delivered"));
 }
 
+// A handler that logs, subscribes and unsubscribes while a message is being delivered: the
+// message reaches every later subscriber unchanged, the nested one is delivered whole, and a
+// subscription made meanwhile takes effect from the next message.
+TEST_F(PlatformLogTest, AHandlerThatLogsAndSubscribesLeavesTheMessageInDeliveryIntact) {
+  std::vector<engine::LogSubscription> added;
+  auto nesting =
+      PlatformLog::SubscribeMainThread([&](const std::string& c, const std::string&, LogType) {
+        if (c != "outer") return;
+        added.push_back(PlatformLog::SubscribeMainThread(
+            [this](const std::string& late, const std::string&, LogType) {
+              deliveries_.push_back({true, "late:" + late});
+            }));
+        PlatformLog::Write(LogType::Log, "a longer inner message that needs its own storage");
+      });
+  std::vector<std::string> afterNesting;
+  auto recorder = PlatformLog::SubscribeMainThread(
+      [&](const std::string& c, const std::string&, LogType) { afterNesting.push_back(c); });
+
+  PlatformLog::Write(LogType::Log, "outer");
+  PlatformLog::Write(LogType::Log, "next");
+  PlatformLog::Unsubscribe(recorder);
+  PlatformLog::Unsubscribe(nesting);
+  for (engine::LogSubscription subscription : added) PlatformLog::Unsubscribe(subscription);
+
+  const std::vector<std::string> expected = {"a longer inner message that needs its own storage",
+                                             "outer", "next"};
+  EXPECT_EQ(afterNesting, expected);
+  // The fixture's handler comes first, so it has seen "outer" before the nesting handler ran.
+  std::vector<std::string> fixtureSaw;
+  for (const Delivery& delivery : deliveries_) fixtureSaw.push_back(delivery.condition);
+  const std::vector<std::string> fixtureExpected = {
+      "outer", "a longer inner message that needs its own storage",
+      "late:a longer inner message that needs its own storage", "next", "late:next"};
+  EXPECT_EQ(fixtureSaw, fixtureExpected);
+}
+
 TEST_F(PlatformLogTest, StackTracesComeWithErrorsNotWithPlainLogs) {
   LogCapture capture;
   PlatformLog::Write(LogType::Log, "plain");

@@ -337,11 +337,14 @@ TEST_F(BeginReadWindowTest, TheSameCoverIsFetchedOnceAndANewOneShowsLoadingUntil
          {Level(4, {}, {CoverBook("小王子", server.url("/covers/a.png"))}),
           Level(5, {}, {CoverBook("小王子", server.url("/covers/a.png"))}),
           Level(6, {}, {CoverBook("夏洛的网", server.url("/covers/b.png"))})});
+  // Held, so the cover cannot arrive before it is looked at, however fast the server is.
+  server.HoldReplies();
   UIBeginReadWindow* window = ShowLevel(4);
   auto* book = window->books[0]->gameObject().GetComponent<BookItem>();
   ASSERT_NE(book, nullptr);
   ASSERT_TRUE(book->image->texture());
   EXPECT_EQ(book->image->texture()->name(), "loading");
+  server.ReleaseReplies();
   ASSERT_TRUE(FramesUntilSettled(Client()));
   const engine::Texture* cover = book->image->texture().get();
   ASSERT_NE(cover, nullptr);
