@@ -25,10 +25,20 @@ void DirtyRegion::Add(PixelRect rect) {
 
 namespace {
 
-bool Stretched(const DrawCommand& command) {
-  return command.kind == DrawCommand::Kind::Picture &&
-         (command.source.width != command.target.width ||
-          command.source.height != command.target.height);
+// See CoverWholeOnlyDraws.
+bool DrawnWholeOnly(const DrawCommand& command) {
+  switch (command.kind) {
+    case DrawCommand::Kind::Picture:
+      return command.source.width != command.target.width ||
+             command.source.height != command.target.height;
+    case DrawCommand::Kind::FillQuad:
+    case DrawCommand::Kind::PictureQuad:
+      return true;
+    case DrawCommand::Kind::Fill:
+    case DrawCommand::Kind::Texture:
+      return false;
+  }
+  return false;
 }
 
 bool Contains(const PixelRect& outer, const PixelRect& inner) {
@@ -38,7 +48,7 @@ bool Contains(const PixelRect& outer, const PixelRect& inner) {
 // True when it widened a rectangle.
 bool WidenOnce(std::span<const DrawCommand> commands, DirtyRegion& region) {
   for (const DrawCommand& command : commands) {
-    if (!Stretched(command)) continue;
+    if (!DrawnWholeOnly(command)) continue;
     for (const PixelRect& rect : region.rects()) {
       if (!Overlap(rect, command.bounds) || Contains(rect, command.bounds)) continue;
       region.Add(command.bounds);
@@ -50,7 +60,7 @@ bool WidenOnce(std::span<const DrawCommand> commands, DirtyRegion& region) {
 
 }  // namespace
 
-void CoverStretchedPictures(std::span<const DrawCommand> commands, DirtyRegion& region) {
+void CoverWholeOnlyDraws(std::span<const DrawCommand> commands, DirtyRegion& region) {
   // Each pass grows the region, which is bounded by the surface, so this ends.
   while (WidenOnce(commands, region)) {
   }

@@ -32,9 +32,10 @@ class DirtyRegion {
 void FindChanges(std::span<const DrawCommand> before, std::span<const DrawCommand> after,
                  DirtyRegion& region);
 
-// Widens `region` until each stretched picture it touches lies inside it where it shows. SDL
-// samples a stretched picture from where its clip cuts it, so one repainted in part would not
-// match the same picture drawn whole.
-void CoverStretchedPictures(std::span<const DrawCommand> commands, DirtyRegion& region);
+// Widens `region` until each stretched picture and each quad it touches lies inside it where it
+// shows. SDL samples a stretched picture from where its clip cuts it, and cuts a quad into
+// triangles that land differently under another clip, so one repainted in part would not match
+// the same draw made whole.
+void CoverWholeOnlyDraws(std::span<const DrawCommand> commands, DirtyRegion& region);
 
 }  // namespace engine

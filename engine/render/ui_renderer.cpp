@@ -8,6 +8,7 @@
 #include "engine/render/gui_painter.h"
 #include "engine/render/png_file.h"
 #include "engine/render/render_surface.h"
+#include "engine/scene/draw_changes.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/screen.h"
 
@@ -28,6 +29,11 @@ struct UiRenderer::State {
   // What is on the surface is not what `drawn` says (a new surface or clear colour), or a GUI
   // pass drew over it.
   bool repaintAll = true;
+  // DrawChanges::count() when the last painted frame was recorded, and whether that frame drew
+  // something that changes with time alone.
+  std::uint64_t paintedChanges = 0;
+  bool paintedTimeDriven = false;
+  int paintedFrames = 0;
   FrameLoop* loop = nullptr;
   HookId hook;
 
@@ -53,10 +59,32 @@ struct UiRenderer::State {
     for (const DrawCommand& command : drawing->commands()) RunCommand(*surface, command, whole);
   }
 
+  bool ShowsThisFrame() const {
+    return !repaintAll && !paintedTimeDriven && paintedChanges == DrawChanges::count();
+  }
+
+  void Paint() {
+    surface->ForgetReleasedPictures();
+    drawing->Clear();
+    Canvas::RootCanvasesInto(canvases);
+    for (const Canvas* canvas : canvases) painter->Paint(*canvas);
+    // Painting settles layouts, which may note changes it has just drawn.
+    paintedChanges = DrawChanges::count();
+    paintedTimeDriven = painter->TakeTimeDrivenNote();
+    ++paintedFrames;
+    if (repaintAll) {
+      RepaintAll();
+    } else {
+      RepaintChanges();
+    }
+    // Swapping the contents keeps both lists' storage for the frames to come.
+    std::swap(*drawn, *drawing);
+  }
+
   // Only where this frame's draws differ from the last frame's.
   void RepaintChanges() {
     FindChanges(drawn->commands(), drawing->commands(), dirty);
-    CoverStretchedPictures(drawing->commands(), dirty);
+    CoverWholeOnlyDraws(drawing->commands(), dirty);
     for (const PixelRect& area : dirty.rects()) {
       surface->ClearArea(area, clearColor);
       for (const DrawCommand& command : drawing->commands()) RunCommand(*surface, command, area);
@@ -85,21 +113,16 @@ void UiRenderer::Render() {
     state_->MakeSurface(Screen::width(), Screen::height());
   }
   State& state = *state_;
-  state.surface->ForgetReleasedPictures();
-  state.drawing->Clear();
-  Canvas::RootCanvasesInto(state.canvases);
-  for (const Canvas* canvas : state.canvases) state.painter->Paint(*canvas);
-  if (state.repaintAll) {
-    state.RepaintAll();
-  } else {
-    state.RepaintChanges();
-  }
-  // The GUI pass is drawn straight onto the surface, so the next frame repaints it all.
   const GuiOverlay* gui = LastGuiOverlay();
+  if (!gui && state.ShowsThisFrame()) return;
+  state.Paint();
+  // The GUI pass is drawn straight onto the surface, so the next frame repaints it all.
   if (gui) PaintGuiOverlay(*state.surface, *gui);
   state.repaintAll = gui != nullptr;
-  // Swapping the contents keeps both lists' storage for the frames to come.
-  std::swap(*state.drawn, *state.drawing);
+}
+
+int UiRenderer::paintedFrames() const {
+  return state_->paintedFrames;
 }
 
 int UiRenderer::width() const {
