@@ -4,7 +4,9 @@
 // animated frame (the show tween running). Each figure is the median thread CPU time per frame
 // beside the floor measured in the same run (a bare SDL software renderer clearing a surface of
 // the same size and format and copying one blended full-surface texture onto it), with the
-// operator-new calls per frame counted here.
+// operator-new calls per frame counted here. A window that never stands still (a spinner, an
+// idle loop) has no steady frame: when the renderer paints during its idle frames, the table
+// says "animates" and judges those frames by the animated target instead.
 //
 // Sections: counting allocations · the floor · setup · scenes · measuring · the report.
 
@@ -116,6 +118,8 @@ double Median(std::vector<double> values) {
 struct FrameCost {
   double medianMs = 0;
   double allocationsPerFrame = 0;
+  // Frames the renderer painted (the others it found already shown).
+  int paintedFrames = 0;
 };
 
 // Times `frame` once per sample.
@@ -224,6 +228,14 @@ class RunnerSetup {
 
   const engine::UiRenderer& renderer() const { return *renderer_; }
 
+  // Times `count` frames, noting how many of them the renderer painted.
+  FrameCost MeasureFrames(int count) {
+    const int paintedBefore = renderer_->paintedFrames();
+    FrameCost cost = Measure(count, [this] { Frame(); });
+    cost.paintedFrames = renderer_->paintedFrames() - paintedBefore;
+    return cost;
+  }
+
  private:
   // Frames at the bench clock's pace while the replies arrive in real time.
   void ForceInit() {
@@ -308,12 +320,21 @@ std::vector<Scene> FindScenes() {
 
 struct SceneCost {
   std::string name;
+  // The frames after the show is over; not steady when the renderer still paints in them.
   FrameCost steady;
   FrameCost animated;
+
+  bool standsStill() const { return steady.paintedFrames == 0; }
 };
 
-// Nothing for a scene that cannot be shown.
-std::optional<SceneCost> MeasureScene(RunnerSetup& setup, const Scene& scene) {
+// The frames after a show is over. Kept out of line, so a profiler can collect them alone
+// (valgrind --tool=callgrind --toggle-collect='*MeasureSteadyFrames*').
+[[gnu::noinline]] FrameCost MeasureSteadyFrames(RunnerSetup& setup) {
+  return setup.MeasureFrames(kSteadyFrames);
+}
+
+// Nothing for a scene that cannot be shown. Kept out of line, so a profiler can collect it alone.
+[[gnu::noinline]] std::optional<SceneCost> MeasureScene(RunnerSetup& setup, const Scene& scene) {
   SceneCost cost{scene.name, {}, {}};
   std::vector<double> animatedMs;
   double animatedAllocations = 0;
@@ -322,13 +343,13 @@ std::optional<SceneCost> MeasureScene(RunnerSetup& setup, const Scene& scene) {
     setup.Frames(2);
     if (!scene.show()) return std::nullopt;
     setup.Frame();
-    FrameCost show = Measure(kAnimatedFramesPerShow, [&setup] { setup.Frame(); });
+    FrameCost show = setup.MeasureFrames(kAnimatedFramesPerShow);
     animatedMs.push_back(show.medianMs);
     animatedAllocations += show.allocationsPerFrame;
   }
   cost.animated = {Median(std::move(animatedMs)), animatedAllocations / kShowRounds};
   setup.Frames(kSettleFrames);
-  cost.steady = Measure(kSteadyFrames, [&setup] { setup.Frame(); });
+  cost.steady = MeasureSteadyFrames(setup);
   TakeEverythingDown();
   setup.Frames(2);
   return cost;
@@ -336,19 +357,44 @@ std::optional<SceneCost> MeasureScene(RunnerSetup& setup, const Scene& scene) {
 
 // ---- the report ---------------------------------------------------------------------------------
 
+// "ok" or what misses its target: a still scene's steady frames against the steady target,
+// the idle frames of one that animates and its show frames against the animated one.
+std::string Verdict(double floorMs, const SceneCost& cost) {
+  std::string missed;
+  auto miss = [&missed](const char* what) {
+    missed += missed.empty() ? what : std::string(", ") + what;
+  };
+  if (cost.standsStill()) {
+    if (cost.steady.medianMs > kSteadyTargetMs) miss("steady time");
+    if (cost.steady.allocationsPerFrame > 0) miss("steady allocations");
+  } else if (cost.steady.medianMs > kAnimatedTargetRatio * floorMs) {
+    miss("idle time");
+  }
+  if (cost.animated.medianMs > kAnimatedTargetRatio * floorMs) miss("animated time");
+  return missed.empty() ? "ok" : "misses " + missed;
+}
+
 void Report(double floorMs, const std::vector<SceneCost>& costs) {
   std::printf("CPU per frame, median; floor (bare SDL clear + one blended full-surface copy,\n");
   std::printf("same %d x %d surface): %.3f ms\n", engine::Screen::width(), engine::Screen::height(),
               floorMs);
-  std::printf("targets: steady <= %.2f ms and 0 allocations; animated <= %.1f x the floor\n\n",
+  std::printf("targets: steady <= %.2f ms and 0 allocations; animated <= %.1f x the floor\n",
               kSteadyTargetMs, kAnimatedTargetRatio);
-  std::printf("%-22s %10s %8s %8s   %10s %8s %8s\n", "scene", "steady ms", "x floor", "allocs",
-              "animated", "x floor", "allocs");
+  std::printf("a scene that \"animates\" is still painted after its show: its idle frames stand\n");
+  std::printf("in the \"x floor\" and \"allocs\" columns, judged by the animated target\n\n");
+  std::printf("%-22s %10s %8s %8s   %10s %8s %8s   %s\n", "scene", "steady ms", "x floor", "allocs",
+              "animated", "x floor", "allocs", "verdict");
   for (const SceneCost& cost : costs) {
-    std::printf("%-22s %10.3f %8.2f %8.1f   %10.3f %8.2f %8.1f\n", cost.name.c_str(),
-                cost.steady.medianMs, cost.steady.medianMs / floorMs,
-                cost.steady.allocationsPerFrame, cost.animated.medianMs,
-                cost.animated.medianMs / floorMs, cost.animated.allocationsPerFrame);
+    char steady[16];
+    if (cost.standsStill()) {
+      std::snprintf(steady, sizeof steady, "%.3f", cost.steady.medianMs);
+    } else {
+      std::snprintf(steady, sizeof steady, "animates");
+    }
+    std::printf("%-22s %10s %8.2f %8.1f   %10.3f %8.2f %8.1f   %s\n", cost.name.c_str(), steady,
+                cost.steady.medianMs / floorMs, cost.steady.allocationsPerFrame,
+                cost.animated.medianMs, cost.animated.medianMs / floorMs,
+                cost.animated.allocationsPerFrame, Verdict(floorMs, cost).c_str());
   }
 }
 

@@ -109,14 +109,13 @@ void EmbeddedModule::Frame(double seconds) {
     loop_->Step();
   }
   ++frames_;
-  pixelsCurrent_ = false;
 }
 
 const engine::PixelData* EmbeddedModule::Pixels() {
   if (frames_ == 0) return nullptr;
-  if (!pixelsCurrent_) {
+  if (capturedPaint_ != renderer_->paintedFrames()) {
     renderer_->CaptureInto(pixels_);
-    pixelsCurrent_ = true;
+    capturedPaint_ = renderer_->paintedFrames();
   }
   return &pixels_;
 }

@@ -68,6 +68,8 @@ class EmbeddedModule {
   std::unique_ptr<engine::FrameLoop> loop_;
   std::unique_ptr<engine::UiRenderer> renderer_;
   engine::PixelData pixels_;
-  bool pixelsCurrent_ = false;
+  // The renderer's painted-frame count when pixels_ was taken: a frame it did not paint left the
+  // surface as it was, so the last capture still holds.
+  int capturedPaint_ = -1;
   int frames_ = 0;
 };

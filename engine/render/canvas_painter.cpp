@@ -117,6 +117,7 @@ void CanvasPainter::PaintObject(const GameObject& object, PixelRect clip) {
 void CanvasPainter::PaintGraphic(const Graphic& graphic, const RectTransform& rect) {
   CollectPasses(graphic, rect);
   if (passes_.empty()) return;
+  if (graphic.tintFading()) paintedTimeDriven_ = true;
   if (const auto* image = dynamic_cast<const Image*>(&graphic)) {
     PaintImage(*image, rect, passes_);
   } else if (const auto* rawImage = dynamic_cast<const RawImage*>(&graphic)) {

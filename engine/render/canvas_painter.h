@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/render/draw_list.h"
@@ -29,6 +30,9 @@ class CanvasPainter {
       : list_(list), glyphs_(glyphs), skeletons_(list) {}
 
   void Paint(const Canvas& canvas);
+  // Whether something painted since the last call looks different from frame to frame with no
+  // change made to it (a colour fade in progress); the note is cleared.
+  bool TakeTimeDrivenNote() { return std::exchange(paintedTimeDriven_, false); }
 
  private:
   // One drawing of a graphic: itself, or a copy an outline puts beneath it.
@@ -69,6 +73,7 @@ class CanvasPainter {
   SkeletonPainter skeletons_;
   // Those of the graphic being painted; kept to reuse its storage.
   std::vector<Pass> passes_;
+  bool paintedTimeDriven_ = false;
 };
 
 }  // namespace engine

@@ -62,8 +62,10 @@ struct DesktopWindow::State {
   int textureHeight = 0;
   FrameLoop* loop = nullptr;
   HookId hook;
-  // The last frame's pixels, kept so a frame reuses the buffer.
+  // The last frame's pixels, kept so a frame reuses the buffer, and the renderer's painted-frame
+  // count they were taken at: a frame it did not paint needs no read-back nor upload.
   PixelData picture;
+  int uploadedPaint = -1;
 
   ~State() {
     if (texture) SDL_DestroyTexture(texture);
@@ -92,6 +94,28 @@ struct DesktopWindow::State {
     textureWidth = texture ? width : 0;
     textureHeight = texture ? height : 0;
     return texture != nullptr;
+  }
+
+  bool Upload(const std::uint8_t* rgba, int width, int height, int stride) {
+    if (!EnsureTexture(width, height)) return false;
+    SDL_UpdateTexture(texture, nullptr, rgba, stride);
+    return true;
+  }
+
+  // The uploaded picture as large as fits, centred on black; black alone without one.
+  void Show() {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    if (texture) {
+      int outputWidth = 0;
+      int outputHeight = 0;
+      SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+      const SDL_FRect shown =
+          FitScreen({static_cast<float>(outputWidth), static_cast<float>(outputHeight)},
+                    {static_cast<float>(textureWidth), static_cast<float>(textureHeight)});
+      SDL_RenderCopyF(renderer, texture, nullptr, &shown);
+    }
+    SDL_RenderPresent(renderer);
   }
 };
 
@@ -134,8 +158,14 @@ void DesktopWindow::Detach() {
 }
 
 void DesktopWindow::Present(const UiRenderer& renderer) {
-  renderer.CaptureInto(state_->picture);
-  Present(state_->picture);
+  if (state_->uploadedPaint != renderer.paintedFrames() || !state_->texture) {
+    renderer.CaptureInto(state_->picture);
+    const PixelData& picture = state_->picture;
+    const bool uploaded =
+        state_->Upload(picture.rgba.data(), picture.width, picture.height, picture.width * 4);
+    state_->uploadedPaint = uploaded ? renderer.paintedFrames() : -1;
+  }
+  state_->Show();
 }
 
 void DesktopWindow::Present(const PixelData& picture) {
@@ -143,19 +173,9 @@ void DesktopWindow::Present(const PixelData& picture) {
 }
 
 void DesktopWindow::Present(const std::uint8_t* rgba, int width, int height, int stride) {
-  SDL_SetRenderDrawColor(state_->renderer, 0, 0, 0, 255);
-  SDL_RenderClear(state_->renderer);
-  if (state_->EnsureTexture(width, height)) {
-    SDL_UpdateTexture(state_->texture, nullptr, rgba, stride);
-    int outputWidth = 0;
-    int outputHeight = 0;
-    SDL_GetRendererOutputSize(state_->renderer, &outputWidth, &outputHeight);
-    const SDL_FRect shown =
-        FitScreen({static_cast<float>(outputWidth), static_cast<float>(outputHeight)},
-                  {static_cast<float>(width), static_cast<float>(height)});
-    SDL_RenderCopyF(state_->renderer, state_->texture, nullptr, &shown);
-  }
-  SDL_RenderPresent(state_->renderer);
+  state_->uploadedPaint = -1;
+  state_->Upload(rgba, width, height, stride);
+  state_->Show();
 }
 
 void DesktopWindow::PumpEvents(FrameLoop& loop) {

@@ -31,13 +31,22 @@ long DirtyRegion::area() const {
 
 namespace {
 
-// A stretched picture that SDL samples from where a clip cuts it.
-bool Stretched(const DrawCommand& command) {
-  return command.kind == DrawCommand::Kind::Picture &&
-         (command.source.width != command.target.width ||
-          command.source.height != command.target.height) &&
-         !RenderSurface::StretchesExactly(command.picture.get(), command.style, command.source,
-                                          command.target, command.clip);
+// See CoverWholeOnlyDraws.
+bool DrawnWholeOnly(const DrawCommand& command) {
+  switch (command.kind) {
+    case DrawCommand::Kind::Picture:
+      return (command.source.width != command.target.width ||
+              command.source.height != command.target.height) &&
+             !RenderSurface::StretchesExactly(command.picture.get(), command.style, command.source,
+                                              command.target, command.clip);
+    case DrawCommand::Kind::FillQuad:
+    case DrawCommand::Kind::PictureQuad:
+      return true;
+    case DrawCommand::Kind::Fill:
+    case DrawCommand::Kind::Texture:
+      return false;
+  }
+  return false;
 }
 
 bool Contains(const PixelRect& outer, const PixelRect& inner) {
@@ -47,7 +56,7 @@ bool Contains(const PixelRect& outer, const PixelRect& inner) {
 // True when it widened a rectangle.
 bool WidenOnce(std::span<const DrawCommand> commands, DirtyRegion& region) {
   for (const DrawCommand& command : commands) {
-    if (!Stretched(command)) continue;
+    if (!DrawnWholeOnly(command)) continue;
     for (const PixelRect& rect : region.rects()) {
       if (!Overlap(rect, command.bounds) || Contains(rect, command.bounds)) continue;
       region.Add(command.bounds);
@@ -59,13 +68,14 @@ bool WidenOnce(std::span<const DrawCommand> commands, DirtyRegion& region) {
 
 }  // namespace
 
-bool CutsStretchedPicture(std::span<const DrawCommand> commands, const PixelRect& rect) {
+bool CutsWholeOnlyDraw(std::span<const DrawCommand> commands, const PixelRect& rect) {
   return std::any_of(commands.begin(), commands.end(), [&rect](const DrawCommand& command) {
-    return Stretched(command) && Overlap(rect, command.bounds) && !Contains(rect, command.bounds);
+    return DrawnWholeOnly(command) && Overlap(rect, command.bounds) &&
+           !Contains(rect, command.bounds);
   });
 }
 
-void CoverStretchedPictures(std::span<const DrawCommand> commands, DirtyRegion& region) {
+void CoverWholeOnlyDraws(std::span<const DrawCommand> commands, DirtyRegion& region) {
   // Each pass grows the region, which is bounded by the surface, so this ends.
   while (WidenOnce(commands, region)) {
   }

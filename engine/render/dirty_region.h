@@ -67,13 +67,14 @@ class Backdrop {
   std::size_t lastSteady_ = 0;
 };
 
-// Widens `region` until each stretched picture it touches lies inside it where it shows, unless
-// it is stretched exactly (RenderSurface::StretchesExactly). SDL samples a stretched picture from
-// where its clip cuts it, so one repainted in part would not match the same picture drawn whole.
-void CoverStretchedPictures(std::span<const DrawCommand> commands, DirtyRegion& region);
+// Widens `region` until each stretched picture and each quad it touches lies inside it where it
+// shows, unless the picture is stretched exactly (RenderSurface::StretchesExactly). SDL samples a
+// stretched picture from where its clip cuts it, and cuts a quad into triangles that land
+// differently under another clip, so one repainted in part would not match the same draw made
+// whole.
+void CoverWholeOnlyDraws(std::span<const DrawCommand> commands, DirtyRegion& region);
 
-// True when one of the commands is a stretched picture (as CoverStretchedPictures widens for)
-// that `rect` cuts.
-bool CutsStretchedPicture(std::span<const DrawCommand> commands, const PixelRect& rect);
+// True when `rect` cuts one of the draws CoverWholeOnlyDraws widens for.
+bool CutsWholeOnlyDraw(std::span<const DrawCommand> commands, const PixelRect& rect);
 
 }  // namespace engine

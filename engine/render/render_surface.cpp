@@ -332,6 +332,8 @@ bool RenderSurface::DrawTurnedQuad(const std::shared_ptr<const PixelData>& pictu
   if (!MakeScratch()) return false;
   SDL_Texture* texture = TextureOf(scratchTextures_, picture, style);
   if (!texture) return false;
+  // The scratch surface keeps the clip its renderer last drew under, which a fill obeys.
+  SDL_SetClipRect(scratch_, nullptr);
   SDL_Rect rect = ToSdl(area);
   SDL_FillRect(scratch_, &rect, 0);
   SDL_Rect clip = ToSdl(clip_);

@@ -10,6 +10,7 @@
 #include "engine/render/gui_painter.h"
 #include "engine/render/png_file.h"
 #include "engine/render/render_surface.h"
+#include "engine/scene/draw_changes.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/screen.h"
 
@@ -41,6 +42,11 @@ struct UiRenderer::State {
   // What is on the surface is not what `drawn` says (a new surface or clear colour), or a GUI
   // pass drew over it.
   bool repaintAll = true;
+  // DrawChanges::count() when the last painted frame was recorded, and whether that frame drew
+  // something that changes with time alone.
+  std::uint64_t paintedChanges = 0;
+  bool paintedTimeDriven = false;
+  int paintedFrames = 0;
   FrameLoop* loop = nullptr;
   HookId hook;
 
@@ -64,6 +70,28 @@ struct UiRenderer::State {
   void RepaintAll() {
     backdrop.Drop();
     PaintWhole(0);
+  }
+
+  bool ShowsThisFrame() const {
+    return !repaintAll && !paintedTimeDriven && paintedChanges == DrawChanges::count();
+  }
+
+  void Paint() {
+    surface->ForgetReleasedPictures();
+    drawing->Clear();
+    Canvas::RootCanvasesInto(canvases);
+    for (const Canvas* canvas : canvases) painter->Paint(*canvas);
+    // Painting settles layouts, which may note changes it has just drawn.
+    paintedChanges = DrawChanges::count();
+    paintedTimeDriven = painter->TakeTimeDrivenNote();
+    ++paintedFrames;
+    if (repaintAll) {
+      RepaintAll();
+    } else {
+      RepaintChanges();
+    }
+    // Swapping the contents keeps both lists' storage for the frames to come.
+    std::swap(*drawn, *drawing);
   }
 
   // Keeps the first `kept` draws' pixels as the backdrop on the way.
@@ -99,7 +127,7 @@ struct UiRenderer::State {
     }
     const auto painted = after.subspan(backdrop.draws());
     if (backdrop.draws() > 0) UpdateBackdrop(after.first(backdrop.draws()), painted);
-    CoverStretchedPictures(painted, dirty);
+    CoverWholeOnlyDraws(painted, dirty);
     for (const PixelRect& area : dirty.rects()) RepaintArea(area, painted);
   }
 
@@ -113,12 +141,12 @@ struct UiRenderer::State {
             : PixelRect{};
     const long coveredPixels = long(covered.width) * covered.height;
     if (coveredPixels * 4 < long(area.width) * area.height ||
-        CutsStretchedPicture(painted.subspan(cover), covered)) {
+        CutsWholeOnlyDraw(painted.subspan(cover), covered)) {
       return PaintArea(area, painted);
     }
     pieces.Clear();
     AddOutside(area, covered, pieces);
-    CoverStretchedPictures(painted, pieces);
+    CoverWholeOnlyDraws(painted, pieces);
     for (const PixelRect& piece : pieces.rects()) PaintArea(piece, painted);
     for (const DrawCommand& command : painted.subspan(cover)) {
       RunCommand(*surface, command, covered);
@@ -149,7 +177,7 @@ struct UiRenderer::State {
       stillStale.Add(covered);
       pieces.Clear();
       AddOutside(area, covered, pieces);
-      CoverStretchedPictures(kept, pieces);
+      CoverWholeOnlyDraws(kept, pieces);
       for (const PixelRect& piece : pieces.rects()) PaintBackdrop(kept, piece);
     }
     std::swap(stale, stillStale);
@@ -211,21 +239,16 @@ void UiRenderer::Render() {
     state_->MakeSurface(Screen::width(), Screen::height());
   }
   State& state = *state_;
-  state.surface->ForgetReleasedPictures();
-  state.drawing->Clear();
-  Canvas::RootCanvasesInto(state.canvases);
-  for (const Canvas* canvas : state.canvases) state.painter->Paint(*canvas);
-  if (state.repaintAll) {
-    state.RepaintAll();
-  } else {
-    state.RepaintChanges();
-  }
-  // The GUI pass is drawn straight onto the surface, so the next frame repaints it all.
   const GuiOverlay* gui = LastGuiOverlay();
+  if (!gui && state.ShowsThisFrame()) return;
+  state.Paint();
+  // The GUI pass is drawn straight onto the surface, so the next frame repaints it all.
   if (gui) PaintGuiOverlay(*state.surface, *gui);
   state.repaintAll = gui != nullptr;
-  // Swapping the contents keeps both lists' storage for the frames to come.
-  std::swap(*state.drawn, *state.drawing);
+}
+
+int UiRenderer::paintedFrames() const {
+  return state_->paintedFrames;
 }
 
 int UiRenderer::width() const {

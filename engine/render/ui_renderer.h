@@ -40,8 +40,12 @@ class UiRenderer {
   // stayed the same for a few frames while much of the screen changes above them (an animated
   // window over a still screen), their pixels are kept and changed areas start from those
   // instead of from a clear. A new surface or clear colour, and every frame with a GUI pass and
-  // the one after, repaint everything.
+  // the one after, repaint everything. When nothing that draws changed (see DrawChanges) since
+  // the last painted frame, and that frame drew nothing that changes with time alone, the frame
+  // is not painted at all: the surface already shows it.
   void Render();
+  // The frames Render recorded and compared (or repainted whole) so far.
+  int paintedFrames() const;
 
   int width() const;
   int height() const;

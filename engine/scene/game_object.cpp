@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/scene/clone_map.h"
+#include "engine/scene/draw_changes.h"
 #include "engine/scene/guarded.h"
 #include "engine/scene/scene.h"
 
@@ -35,6 +36,7 @@ bool GameObject::activeInHierarchy() const {
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  DrawChanges::Note();
   Scene::Active().ReconcileHierarchy(*this);
 }
 

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/scene/draw_changes.h"
+
 namespace engine {
 namespace {
 
@@ -46,7 +48,10 @@ void FreeSlot(ObjectId id) {
 
 }  // namespace
 
-Object::Object() : id_(TakeSlot(this)), instanceId_(TheRegistry().nextInstanceId++) {}
+// What is made or destroyed may be drawn, or may be what a drawn handle points at.
+Object::Object() : id_(TakeSlot(this)), instanceId_(TheRegistry().nextInstanceId++) {
+  DrawChanges::Note();
+}
 
 Object::Object(const Object&) : Object() {}
 
@@ -58,6 +63,7 @@ void Object::ReleaseSlot() {
   if (!slotHeld_) return;
   slotHeld_ = false;
   FreeSlot(id_);
+  DrawChanges::Note();
 }
 
 Object* Object::Resolve(ObjectId id) {

@@ -6,6 +6,7 @@
 
 #include "engine/gui/gui.h"
 #include "engine/scene/clone_map.h"
+#include "engine/scene/draw_changes.h"
 #include "engine/scene/guarded.h"
 #include "engine/time/time.h"
 
@@ -26,6 +27,7 @@ GameObject* Scene::AddRoot(std::unique_ptr<GameObject> object) {
   GameObject* added = object.get();
   Ref<GameObject> handle(added);
   roots_.push_back(std::move(object));
+  DrawChanges::Note();
   added->SetInScene(true);
   ReconcileHierarchy(*added);
   return handle.get();
@@ -64,6 +66,7 @@ void Scene::Reconcile(Behaviour& behaviour) {
   bool shouldBeLive = behaviour.enabled_ && IsActiveInScene(behaviour);
   if (shouldBeLive == behaviour.live_) return;
   behaviour.live_ = shouldBeLive;
+  DrawChanges::Note();
   if (shouldBeLive) {
     if (!behaviour.started_) behaviour.enabledInFrame_ = Time::frameCount();
     AddLive(behaviour);

@@ -31,7 +31,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(const Vector3& position) {
   Transform* up = parent();
-  localPosition_ = up ? up->InverseTransformPoint(position) : position;
+  AssignDrawn(localPosition_, up ? up->InverseTransformPoint(position) : position);
 }
 
 Quaternion Transform::rotation() const {
@@ -41,7 +41,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(const Quaternion& rotation) {
   Transform* up = parent();
-  localRotation_ = up ? Inverse(up->rotation()) * rotation : rotation;
+  AssignDrawn(localRotation_, up ? Inverse(up->rotation()) * rotation : rotation);
 }
 
 Vector3 Transform::lossyScale() const {
@@ -69,7 +69,7 @@ void Transform::SetWorldPose(const WorldPose& pose) {
   SetPosition(pose.position);
   SetRotation(pose.rotation);
   Transform* up = parent();
-  localScale_ = up ? DivideOrZero(pose.scale, up->lossyScale()) : pose.scale;
+  AssignDrawn(localScale_, up ? DivideOrZero(pose.scale, up->lossyScale()) : pose.scale);
 }
 
 // ---- hierarchy ----------------------------------------------------------------------------------
@@ -96,6 +96,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     return;
   }
   WorldPose pose = worldPose();
+  DrawChanges::Note();
   std::unique_ptr<GameObject> owned = self.ReleaseFromOwner();
   if (newParent) {
     self.parent_ = newParent;
@@ -115,6 +116,7 @@ GameObject* Transform::AddChild(std::unique_ptr<GameObject> child, bool worldPos
     return nullptr;
   }
   WorldPose pose = child->transform().worldPose();
+  DrawChanges::Note();
   GameObject* added = child.get();
   Ref<GameObject> handle(added);
   added->parent_ = &self;
@@ -152,6 +154,8 @@ void Transform::SetSiblingIndex(int index) {
   if (!siblings) return;
   auto from = siblings->begin() + GetSiblingIndex();
   auto to = siblings->begin() + std::clamp(index, 0, static_cast<int>(siblings->size()) - 1);
+  if (from == to) return;
+  DrawChanges::Note();
   if (from < to) {
     std::rotate(from, from + 1, to + 1);
   } else {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/scene/component.h"
+#include "engine/scene/draw_changes.h"
 #include "engine/scene/math.h"
 
 namespace engine {
@@ -19,11 +20,11 @@ class Transform : public Cloneable<Transform, Component> {
   Transform() = default;
 
   const Vector3& localPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vector3& position) { localPosition_ = position; }
+  void SetLocalPosition(const Vector3& position) { AssignDrawn(localPosition_, position); }
   const Quaternion& localRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quaternion& rotation) { localRotation_ = rotation; }
+  void SetLocalRotation(const Quaternion& rotation) { AssignDrawn(localRotation_, rotation); }
   const Vector3& localScale() const { return localScale_; }
-  void SetLocalScale(const Vector3& scale) { localScale_ = scale; }
+  void SetLocalScale(const Vector3& scale) { AssignDrawn(localScale_, scale); }
 
   Vector3 position() const;
   void SetPosition(const Vector3& position);

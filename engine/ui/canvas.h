@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/scene/behaviour.h"
+#include "engine/scene/draw_changes.h"
 #include "engine/scene/math.h"
 
 namespace engine {
@@ -25,7 +26,7 @@ class Canvas : public Cloneable<Canvas, Behaviour> {
   void SetMatchWidthOrHeight(float match);
   // Root canvases with a higher order are drawn over the others.
   int sortingOrder() const { return sortingOrder_; }
-  void SetSortingOrder(int order) { sortingOrder_ = order; }
+  void SetSortingOrder(int order) { AssignDrawn(sortingOrder_, order); }
 
   // UI units to screen pixels, for the current screen size.
   float scaleFactor() const;

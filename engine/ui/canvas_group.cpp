@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/draw_changes.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/selectable.h"
 
@@ -22,7 +23,7 @@ void ForEachEnclosingGroup(const GameObject& object, Visit visit) {
 }  // namespace
 
 void CanvasGroup::SetAlpha(float alpha) {
-  alpha_ = std::clamp(alpha, 0.0f, 1.0f);
+  AssignDrawn(alpha_, std::clamp(alpha, 0.0f, 1.0f));
 }
 
 void CanvasGroup::SetInteractable(bool interactable) {
@@ -32,8 +33,7 @@ void CanvasGroup::SetInteractable(bool interactable) {
 }
 
 void CanvasGroup::SetIgnoreParentGroups(bool ignore) {
-  if (ignoreParentGroups_ == ignore) return;
-  ignoreParentGroups_ = ignore;
+  if (!AssignDrawn(ignoreParentGroups_, ignore)) return;
   NotifySelectables();
 }
 

@@ -22,11 +22,17 @@ Color Graphic::tint() const {
 void Graphic::CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha) {
   Color current = tint();
   if (!useAlpha) target.a = current.a;
+  if (!SameForDrawing(target, current)) DrawChanges::Note();
   fadeFrom_ = current;
   fadeTo_ = target;
   fadeUnscaled_ = ignoreTimeScale;
   fadeStart_ = Now();
   fadeDuration_ = duration;
+}
+
+bool Graphic::tintFading() const {
+  if (fadeDuration_ <= 0 || SameForDrawing(fadeFrom_, fadeTo_)) return false;
+  return Now() - fadeStart_ < fadeDuration_;
 }
 
 Color Graphic::drawnColor() const {

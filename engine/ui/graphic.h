@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/behaviour.h"
+#include "engine/scene/draw_changes.h"
 #include "engine/scene/math.h"
 #include "engine/scene/object.h"
 
@@ -16,12 +17,12 @@ class RectTransform;
 class Graphic : public Behaviour {
  public:
   const Color& color() const { return color_; }
-  void SetColor(Color color) { color_ = color; }
+  void SetColor(Color color) { AssignDrawn(color_, color); }
   bool raycastTarget() const { return raycastTarget_; }
   void SetRaycastTarget(bool target) { raycastTarget_ = target; }
   // May be empty or dead; either way the default material is used.
   const Ref<Material>& material() const { return material_; }
-  void SetMaterial(Ref<Material> material) { material_ = material; }
+  void SetMaterial(Ref<Material> material) { AssignDrawn(material_, material); }
 
   // The tint as of the start of this frame.
   Color tint() const;
@@ -29,6 +30,8 @@ class Graphic : public Behaviour {
   // (or of scaled time, without ignoreTimeScale); 0 changes it at once. Without useAlpha the
   // tint keeps its alpha.
   void CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha);
+  // True while a cross-fade moves the tint, so it looks different from frame to frame.
+  bool tintFading() const;
 
   // color × tint, with the enclosing canvas groups' alpha applied.
   Color drawnColor() const;

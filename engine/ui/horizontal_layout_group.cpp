@@ -1,24 +1,35 @@
 #include "engine/ui/horizontal_layout_group.h"
 
-#include <vector>
-
 #include "engine/scene/game_object.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
+namespace {
 
+// The child in the row at `index`, or nullptr for one that takes no place (inactive, or no
+// RectTransform).
+RectTransform* RowMember(const Transform& parent, int index) {
+  auto* child = dynamic_cast<RectTransform*>(parent.GetChild(index));
+  return child && child->gameObject().activeSelf() ? child : nullptr;
+}
+
+}  // namespace
+
+// Two passes over the children, so arranging every frame needs no storage.
 void HorizontalLayoutGroup::Arrange() {
-  std::vector<RectTransform*> row;
-  float width = 0;
   const Transform& parent = transform();
+  float width = 0;
+  bool first = true;
   for (int i = 0; i < parent.childCount(); ++i) {
-    auto* child = dynamic_cast<RectTransform*>(parent.GetChild(i));
-    if (!child || !child->gameObject().activeSelf()) continue;
-    width += child->rect().width + (row.empty() ? 0 : spacing_);
-    row.push_back(child);
+    if (const RectTransform* child = RowMember(parent, i)) {
+      width += child->rect().width + (first ? 0 : spacing_);
+      first = false;
+    }
   }
   float left = -width / 2;
-  for (RectTransform* child : row) {
+  for (int i = 0; i < parent.childCount(); ++i) {
+    RectTransform* child = RowMember(parent, i);
+    if (!child) continue;
     const float childWidth = child->rect().width;
     const Vector2 middle{0.5f, 0.5f};
     if (!(child->anchorMin() == middle) || !(child->anchorMax() == middle))

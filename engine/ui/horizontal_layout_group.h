@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/behaviour.h"
+#include "engine/scene/draw_changes.h"
 
 namespace engine {
 
@@ -10,7 +11,7 @@ namespace engine {
 class HorizontalLayoutGroup : public Cloneable<HorizontalLayoutGroup, Behaviour> {
  public:
   float spacing() const { return spacing_; }
-  void SetSpacing(float spacing) { spacing_ = spacing; }
+  void SetSpacing(float spacing) { AssignDrawn(spacing_, spacing); }
 
   // Places the children now.
   void Arrange();

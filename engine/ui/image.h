@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/draw_changes.h"
 #include "engine/scene/object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/texture.h"
@@ -15,14 +16,14 @@ class Image : public Cloneable<Image, Graphic> {
 
   // May be empty or dead: then the rectangle is drawn plain.
   const Ref<Sprite>& sprite() const { return sprite_; }
-  void SetSprite(Ref<Sprite> sprite) { sprite_ = sprite; }
+  void SetSprite(Ref<Sprite> sprite) { AssignDrawn(sprite_, sprite); }
   // Shown instead of the sprite while set (a control's pressed look, for one); may be empty.
   const Ref<Sprite>& overrideSprite() const { return overrideSprite_; }
-  void SetOverrideSprite(Ref<Sprite> sprite) { overrideSprite_ = sprite; }
+  void SetOverrideSprite(Ref<Sprite> sprite) { AssignDrawn(overrideSprite_, sprite); }
   // What is drawn: the override sprite if it is alive, else the sprite.
   const Ref<Sprite>& activeSprite() const { return overrideSprite_ ? overrideSprite_ : sprite_; }
   Type type() const { return type_; }
-  void SetType(Type type) { type_ = type; }
+  void SetType(Type type) { AssignDrawn(type_, type); }
 
  private:
   Ref<Sprite> sprite_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/behaviour.h"
+#include "engine/scene/draw_changes.h"
 #include "engine/scene/math.h"
 
 namespace engine {
@@ -10,12 +11,12 @@ namespace engine {
 class Outline : public Cloneable<Outline, Behaviour> {
  public:
   const Color& effectColor() const { return effectColor_; }
-  void SetEffectColor(Color color) { effectColor_ = color; }
+  void SetEffectColor(Color color) { AssignDrawn(effectColor_, color); }
   const Vector2& effectDistance() const { return effectDistance_; }
-  void SetEffectDistance(Vector2 distance) { effectDistance_ = distance; }
+  void SetEffectDistance(Vector2 distance) { AssignDrawn(effectDistance_, distance); }
   // The outline's alpha is multiplied by the graphic's drawn alpha.
   bool useGraphicAlpha() const { return useGraphicAlpha_; }
-  void SetUseGraphicAlpha(bool use) { useGraphicAlpha_ = use; }
+  void SetUseGraphicAlpha(bool use) { AssignDrawn(useGraphicAlpha_, use); }
 
  private:
   Color effectColor_{0, 0, 0, 0.5f};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/draw_changes.h"
 #include "engine/scene/object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect.h"
@@ -13,10 +14,10 @@ class RawImage : public Cloneable<RawImage, Graphic> {
  public:
   // May be empty or dead.
   const Ref<Texture>& texture() const { return texture_; }
-  void SetTexture(Ref<Texture> texture) { texture_ = texture; }
+  void SetTexture(Ref<Texture> texture) { AssignDrawn(texture_, texture); }
   // The region drawn, in texture-normalised units from the bottom-left corner.
   const Rect& uvRect() const { return uvRect_; }
-  void SetUvRect(Rect uvRect) { uvRect_ = uvRect; }
+  void SetUvRect(Rect uvRect) { AssignDrawn(uvRect_, uvRect); }
 
  private:
   Ref<Texture> texture_;

@@ -1,5 +1,6 @@
 #include "engine/ui/rect_transform.h"
 
+#include "engine/scene/draw_changes.h"
 #include "engine/scene/game_object.h"
 
 namespace engine {
@@ -18,31 +19,31 @@ float& Along(Vector2& v, Axis axis) {
 template <class Change>
 void RectTransform::Relayout(Change change) {
   Vector2 anchored = anchoredPosition();
-  change();
-  PlaceAt(anchored);
+  // Placing again what did not change could still move the pivot by a rounding error.
+  if (change()) PlaceAt(anchored);
 }
 
 void RectTransform::SetAnchorMin(Vector2 anchor) {
-  Relayout([&] { anchorMin_ = anchor; });
+  Relayout([&] { return AssignDrawn(anchorMin_, anchor); });
 }
 
 void RectTransform::SetAnchorMax(Vector2 anchor) {
-  Relayout([&] { anchorMax_ = anchor; });
+  Relayout([&] { return AssignDrawn(anchorMax_, anchor); });
 }
 
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
   Relayout([&] {
-    anchorMin_ = min;
-    anchorMax_ = max;
+    const bool minChanged = AssignDrawn(anchorMin_, min);
+    return AssignDrawn(anchorMax_, max) || minChanged;
   });
 }
 
 void RectTransform::SetPivot(Vector2 pivot) {
-  Relayout([&] { pivot_ = pivot; });
+  Relayout([&] { return AssignDrawn(pivot_, pivot); });
 }
 
 void RectTransform::SetSizeDelta(Vector2 sizeDelta) {
-  Relayout([&] { sizeDelta_ = sizeDelta; });
+  Relayout([&] { return AssignDrawn(sizeDelta_, sizeDelta); });
 }
 
 Vector2 RectTransform::anchoredPosition() const {
@@ -51,6 +52,8 @@ Vector2 RectTransform::anchoredPosition() const {
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 position) {
+  // Placing again the position it has could still move the pivot by a rounding error.
+  if (SameForDrawing(anchoredPosition(), position)) return;
   PlaceAt(position);
 }
 
@@ -65,8 +68,11 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   const RectTransform* up = parentRectTransform();
   Vector2 parentSize = up ? up->rect().size() : Vector2::zero();
   Vector2 anchorSpan = anchorMax_ - anchorMin_;
-  Relayout(
-      [&] { Along(sizeDelta_, axis) = size - Along(parentSize, axis) * Along(anchorSpan, axis); });
+  Relayout([&] {
+    Vector2 sizeDelta = sizeDelta_;
+    Along(sizeDelta, axis) = size - Along(parentSize, axis) * Along(anchorSpan, axis);
+    return AssignDrawn(sizeDelta_, sizeDelta);
+  });
 }
 
 RectTransform::Corners RectTransform::GetLocalCorners() const {

@@ -71,7 +71,8 @@ class RectTransform : public Cloneable<RectTransform, Transform> {
   void SettleWithAncestors() const;
   // Places the pivot at `anchored` for the current layout and records that as settled.
   void PlaceAt(Vector2 anchored);
-  // Runs a layout change with the anchored position kept.
+  // Runs a layout change with the anchored position kept; `change` answers whether it changed
+  // anything.
   template <class Change>
   void Relayout(Change change);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/draw_changes.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {
@@ -28,7 +29,9 @@ int Screen::height() {
 }
 
 void Screen::SetSize(int width, int height) {
-  Size() = {std::max(width, 1), std::max(height, 1)};
+  ScreenSize& size = Size();
+  AssignDrawn(size.width, std::max(width, 1));
+  AssignDrawn(size.height, std::max(height, 1));
   Canvas::FitRootCanvasesToScreen();
 }
 

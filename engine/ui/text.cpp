@@ -32,7 +32,7 @@ std::shared_ptr<const Font> Text::font() const {
 }
 
 void Text::SetDefaultFont(std::shared_ptr<const Font> font) {
-  DefaultFont() = std::move(font);
+  AssignDrawn(DefaultFont(), std::move(font));
 }
 
 std::shared_ptr<const Font> Text::defaultFont() {

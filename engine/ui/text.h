@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/scene/draw_changes.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text_layout.h"
 
@@ -19,24 +20,24 @@ enum class HorizontalWrapMode { Wrap, Overflow };
 class Text : public Cloneable<Text, Graphic> {
  public:
   const std::string& text() const { return text_; }
-  void SetText(std::string text) { text_ = std::move(text); }
+  void SetText(std::string text) { AssignDrawn(text_, std::move(text)); }
   // The font it is drawn in: its own, else the default font; may be empty (nothing is measured).
   std::shared_ptr<const Font> font() const;
-  void SetFont(std::shared_ptr<const Font> font) { font_ = std::move(font); }
+  void SetFont(std::shared_ptr<const Font> font) { AssignDrawn(font_, std::move(font)); }
   // The font of texts without a font of their own (the host chooses it at start-up).
   static void SetDefaultFont(std::shared_ptr<const Font> font);
   static std::shared_ptr<const Font> defaultFont();
 
   int fontSize() const { return fontSize_; }
-  void SetFontSize(int size) { fontSize_ = size; }
+  void SetFontSize(int size) { AssignDrawn(fontSize_, size); }
   TextAnchor alignment() const { return alignment_; }
-  void SetAlignment(TextAnchor alignment) { alignment_ = alignment; }
+  void SetAlignment(TextAnchor alignment) { AssignDrawn(alignment_, alignment); }
   float lineSpacing() const { return lineSpacing_; }
-  void SetLineSpacing(float spacing) { lineSpacing_ = spacing; }
+  void SetLineSpacing(float spacing) { AssignDrawn(lineSpacing_, spacing); }
   bool supportRichText() const { return supportRichText_; }
-  void SetSupportRichText(bool support) { supportRichText_ = support; }
+  void SetSupportRichText(bool support) { AssignDrawn(supportRichText_, support); }
   HorizontalWrapMode horizontalOverflow() const { return horizontalOverflow_; }
-  void SetHorizontalOverflow(HorizontalWrapMode mode) { horizontalOverflow_ = mode; }
+  void SetHorizontalOverflow(HorizontalWrapMode mode) { AssignDrawn(horizontalOverflow_, mode); }
 
   // The width of the widest line when nothing wraps (tags not counted).
   float preferredWidth() const;

@@ -86,11 +86,15 @@ std::shared_ptr<TrackEntry> SkeletonView::AddAnimation(int track, std::string_vi
 void SkeletonView::ClearTrack(int track) {
   assert(track >= 0 && "track numbers start at 0");
   if (static_cast<std::size_t>(track) >= tracks_.size()) return;
+  if (tracks_[track].current) DrawChanges::Note();
   tracks_[track] = {};
 }
 
 void SkeletonView::ClearTracks() {
-  for (Track& track : tracks_) track = {};
+  for (Track& track : tracks_) {
+    if (track.current) DrawChanges::Note();
+    track = {};
+  }
 }
 
 std::shared_ptr<TrackEntry> SkeletonView::GetCurrent(int track) const {
@@ -130,6 +134,7 @@ SkeletonView::Track& SkeletonView::TrackAt(int track) {
 void SkeletonView::MakeCurrent(Track& track, std::shared_ptr<TrackEntry> entry) {
   entry->started_ = entry->delay_ <= 0;
   track.current = std::move(entry);
+  DrawChanges::Note();
 }
 
 void SkeletonView::AdvanceTrack(std::size_t index, double seconds, const Ref<SkeletonView>& self) {
@@ -156,6 +161,8 @@ void SkeletonView::AdvanceTrack(std::size_t index, double seconds, const Ref<Ske
     }
     const double toEnd = entry->duration_ - entry->time_;
     if (seconds < toEnd) {
+      // A pose that moves with time: an ended or waiting entry does not get here.
+      if (seconds > 0) DrawChanges::Note();
       entry->time_ += seconds;
       return;
     }
@@ -163,7 +170,7 @@ void SkeletonView::AdvanceTrack(std::size_t index, double seconds, const Ref<Ske
     const bool queuedBehind = !track.queued.empty();
     // A looping entry ends at a loop end only when another one waits behind it.
     entry->ended_ = !entry->loop_ || queuedBehind;
-    entry->time_ = entry->ended_ ? entry->duration_ : 0;
+    AssignDrawn(entry->time_, entry->ended_ ? entry->duration_ : 0.0);
     Complete(*entry);
     // A zero-length loop completes once per update, not endlessly.
     if (!entry->ended_ && entry->duration_ <= 0) return;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/scene/component.h"
+#include "engine/scene/draw_changes.h"
 #include "engine/scene/object.h"
 #include "engine/ui/graphic.h"
 #include "engine/widgets/skeleton.h"
@@ -98,7 +99,7 @@ class SkeletonView : public Cloneable<SkeletonView, Graphic> {
 
   // May be empty. Its animations take the place of those added with AddAnimationData.
   const Ref<Skeleton>& skeleton() const { return skeleton_; }
-  void SetSkeleton(Ref<Skeleton> skeleton) { skeleton_ = std::move(skeleton); }
+  void SetSkeleton(Ref<Skeleton> skeleton) { AssignDrawn(skeleton_, std::move(skeleton)); }
   // The setup pose with each track's current entry applied over it, in track order (an entry
   // in its delay at its start), into `pose`; false, leaving it alone, without a live skeleton.
   bool PoseInto(SkeletonPose& pose) const;

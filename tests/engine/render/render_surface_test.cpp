@@ -392,6 +392,31 @@ TEST_F(RenderSurfaceTest, ATurnedPictureBlendsAsSdlsTrianglesBlendIt) {
   }
 }
 
+// Turned pictures drawn one after another under different clips leave nothing of each other
+// behind.
+TEST_F(RenderSurfaceTest, TurnedPicturesUnderDifferentClipsDrawAsSdlDrawsThem) {
+  auto picture = Picture(16, 16, [](int x, int y) {
+    return Color32{static_cast<std::uint8_t>(x * 16), 90, static_cast<std::uint8_t>(y * 16), 200};
+  });
+  const engine::SurfaceQuad first = Turned(30, 24, 40, 30);
+  const engine::SurfaceQuad second = Turned(34, 26, 36, 75);
+  const PixelRect narrow{20, 15, 10, 10};
+  const PixelRect whole{0, 0, kWidth, kHeight};
+  RenderSurface surface(kWidth, kHeight);
+  ground = Picture(kWidth, kHeight, Ground);
+  CopyGround(surface);
+  surface.SetClip(whole);
+  surface.DrawPictureQuad(picture, PictureStyle::Tinted, {0, 0, 16, 16}, first, kWhite32);
+  surface.SetClip(narrow);
+  surface.DrawPictureQuad(picture, PictureStyle::Tinted, {0, 0, 16, 16}, second, kWhite32);
+  surface.SetClip(whole);
+  surface.DrawPictureQuad(picture, PictureStyle::Tinted, {0, 0, 16, 16}, second, kWhite32);
+  PixelData once = PlainSdlQuad(*ground, *picture, PictureStyle::Tinted, first, whole, kWhite32);
+  PixelData twice = PlainSdlQuad(once, *picture, PictureStyle::Tinted, second, narrow, kWhite32);
+  PixelData expected = PlainSdlQuad(twice, *picture, PictureStyle::Tinted, second, whole, kWhite32);
+  EXPECT_EQ(DifferingPixels(surface.Capture(), expected), 0);
+}
+
 TEST_F(RenderSurfaceTest, ARestoredBackdropPutsBackWhatWasKeptThereOnly) {
   RenderSurface surface(kWidth, kHeight);
   surface.Clear({10, 20, 30, 255});
