@@ -23,14 +23,22 @@ void DirtyRegion::Add(PixelRect rect) {
   rects_.assign(1, all);
 }
 
+long DirtyRegion::area() const {
+  long pixels = 0;
+  for (const PixelRect& rect : rects_) pixels += long(rect.width) * rect.height;
+  return pixels;
+}
+
 namespace {
 
 // See CoverWholeOnlyDraws.
 bool DrawnWholeOnly(const DrawCommand& command) {
   switch (command.kind) {
     case DrawCommand::Kind::Picture:
-      return command.source.width != command.target.width ||
-             command.source.height != command.target.height;
+      return (command.source.width != command.target.width ||
+              command.source.height != command.target.height) &&
+             !RenderSurface::StretchesExactly(command.picture.get(), command.style, command.source,
+                                              command.target, command.clip);
     case DrawCommand::Kind::FillQuad:
     case DrawCommand::Kind::PictureQuad:
       return true;
@@ -59,6 +67,13 @@ bool WidenOnce(std::span<const DrawCommand> commands, DirtyRegion& region) {
 }
 
 }  // namespace
+
+bool CutsWholeOnlyDraw(std::span<const DrawCommand> commands, const PixelRect& rect) {
+  return std::any_of(commands.begin(), commands.end(), [&rect](const DrawCommand& command) {
+    return DrawnWholeOnly(command) && Overlap(rect, command.bounds) &&
+           !Contains(rect, command.bounds);
+  });
+}
 
 void CoverWholeOnlyDraws(std::span<const DrawCommand> commands, DirtyRegion& region) {
   // Each pass grows the region, which is bounded by the surface, so this ends.
@@ -89,6 +104,31 @@ void FindChanges(std::span<const DrawCommand> before, std::span<const DrawComman
   }
   for (const DrawCommand& command : changedBefore) region.Add(command.bounds);
   for (const DrawCommand& command : changedAfter) region.Add(command.bounds);
+}
+
+std::size_t CountSteady(std::span<const DrawCommand> before, std::span<const DrawCommand> after,
+                        long wideArea, DirtyRegion& changed) {
+  changed.Clear();
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    if (i < before.size() && before[i].SameAs(after[i])) continue;
+    changed.Add(after[i].bounds);
+    if (i < before.size()) changed.Add(before[i].bounds);
+    if (changed.area() >= wideArea) return i;
+  }
+  return after.size();
+}
+
+bool Backdrop::Update(std::size_t steady, std::size_t drawCount, const DirtyRegion& dirty,
+                      const DirtyRegion& below, long surfaceArea) {
+  if (draws_ > drawCount || below.area() * 4 >= surfaceArea) draws_ = 0;
+  const bool stable = lastSteady_ >= steady;
+  lastSteady_ = steady;
+  return steady > draws_ && stable && dirty.area() * 4 >= surfaceArea;
+}
+
+void Backdrop::Drop() {
+  draws_ = 0;
+  lastSteady_ = 0;
 }
 
 }  // namespace engine

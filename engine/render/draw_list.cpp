@@ -1,7 +1,5 @@
 #include "engine/render/draw_list.h"
 
-#include <cmath>
-
 namespace engine {
 namespace {
 
@@ -10,23 +8,6 @@ bool SameQuad(const SurfaceQuad& a, const SurfaceQuad& b) {
     if (a[i].x != b[i].x || a[i].y != b[i].y) return false;
   }
   return true;
-}
-
-// Every pixel a triangle over the quad can touch, with a pixel to spare on each side.
-PixelRect ReachOf(const SurfaceQuad& quad) {
-  float left = quad[0].x;
-  float right = quad[0].x;
-  float top = quad[0].y;
-  float bottom = quad[0].y;
-  for (const Vector2& corner : quad) {
-    left = std::min(left, corner.x);
-    right = std::max(right, corner.x);
-    top = std::min(top, corner.y);
-    bottom = std::max(bottom, corner.y);
-  }
-  return PixelRect::Edges(
-      static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::floor(top)) - 1,
-      static_cast<int>(std::ceil(right)) + 1, static_cast<int>(std::ceil(bottom)) + 1);
 }
 
 }  // namespace
@@ -116,6 +97,16 @@ void DrawList::Add(DrawCommand command, const PixelRect& reach) {
   commands_.push_back(std::move(command));
 }
 
+PixelRect CoverOf(const DrawCommand& command, int width, int height) {
+  const bool opaque = command.kind == DrawCommand::Kind::Fill
+                          ? command.color.a == 255
+                          : command.kind == DrawCommand::Kind::Picture &&
+                                RenderSurface::DrawsAsFill(
+                                    command.picture.get(), command.style, command.source,
+                                    command.target, command.color, command.clip, width, height);
+  return opaque ? Intersect(command.target, command.clip) : PixelRect{};
+}
+
 void RunCommand(RenderSurface& surface, const DrawCommand& command, const PixelRect& region) {
   const PixelRect clip = Intersect(command.clip, region);
   if (clip.empty() || !Overlap(command.bounds, region)) return;
@@ -127,7 +118,7 @@ void RunCommand(RenderSurface& surface, const DrawCommand& command, const PixelR
       return surface.FillQuad(command.quad, command.color);
     case DrawCommand::Kind::Picture:
       return surface.DrawPicture(command.picture, command.style, command.source, command.target,
-                                 command.color);
+                                 command.color, command.clip);
     case DrawCommand::Kind::PictureQuad:
       return surface.DrawPictureQuad(command.picture, command.style, command.source, command.quad,
                                      command.color);

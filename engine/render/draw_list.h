@@ -70,6 +70,10 @@ class DrawList {
   std::vector<DrawCommand> commands_;
 };
 
+// Where the command replaces every pixel, on a surface of that size, with ones that do not
+// depend on what was there (an opaque fill, or what draws as one); empty elsewhere.
+PixelRect CoverOf(const DrawCommand& command, int width, int height);
+
 // Runs the command on the surface, clipped also to `region`.
 void RunCommand(RenderSurface& surface, const DrawCommand& command, const PixelRect& region);
 

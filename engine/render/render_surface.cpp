@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,8 @@ namespace engine {
 namespace {
 
 static_assert(sizeof(Color32) == sizeof(SDL_Color));
+
+constexpr Color32 kUntinted{255, 255, 255, 255};
 
 SDL_Rect ToSdl(const PixelRect& rect) {
   return {rect.x, rect.y, rect.width, rect.height};
@@ -33,6 +38,88 @@ void DrawQuad(SDL_Renderer* renderer, SDL_Texture* texture, const SurfaceQuad& t
                      kTriangles.data(), static_cast<int>(kTriangles.size()));
 }
 
+bool Holds(const PixelData& picture, const PixelRect& region) {
+  return region.x >= 0 && region.y >= 0 && region.right() <= picture.width &&
+         region.bottom() <= picture.height &&
+         picture.rgba.size() >= std::size_t(picture.width) * picture.height * 4;
+}
+
+bool Opaque(const PixelData& picture) {
+  for (std::size_t i = 3; i < picture.rgba.size(); i += 4) {
+    if (picture.rgba[i] != 255) return false;
+  }
+  return true;
+}
+
+// The one colour of every pixel of the region, when they all share one that is opaque.
+std::optional<Color32> OpaqueColourOf(const PixelData& picture, const PixelRect& region) {
+  if (!Holds(picture, region)) return std::nullopt;
+  const std::uint8_t* first = &picture.rgba[(std::size_t(region.y) * picture.width + region.x) * 4];
+  if (first[3] != 255) return std::nullopt;
+  for (int y = region.y; y < region.bottom(); ++y) {
+    const std::uint8_t* row = &picture.rgba[(std::size_t(y) * picture.width + region.x) * 4];
+    for (int x = 0; x < region.width; ++x) {
+      if (std::memcmp(row + std::size_t(x) * 4, first, 4) != 0) return std::nullopt;
+    }
+  }
+  return Color32{first[0], first[1], first[2], 255};
+}
+
+// The format SDL makes textures in from the pictures' RGBA bytes.
+constexpr std::uint32_t kPictureFormat = SDL_PIXELFORMAT_RGBA32;
+
+// True when no two neighbouring corners share an x or a y: SDL's software renderer then draws
+// the quad's triangles as triangles, not as an upright rectangle copied.
+bool Turned(const SurfaceQuad& quad) {
+  for (std::size_t i = 0; i < quad.size(); ++i) {
+    const Vector2& next = quad[(i + 1) % quad.size()];
+    if (quad[i].x == next.x || quad[i].y == next.y) return false;
+  }
+  return true;
+}
+
+// Blends the texels copied onto `from` (the pictures' format; transparent where no triangle
+// covers) over `to` (the surface's format) inside `area`, as SDL's software triangles blend a
+// texture modulated by one vertex colour: colour and alpha modulated when not full, the colour
+// premultiplied by the alpha, then over the pixel below, each step rounded down.
+void BlendCopied(const SDL_Surface& from, SDL_Surface& to, const PixelRect& area, Color32 color) {
+  const bool modulateColour = color.r != 255 || color.g != 255 || color.b != 255;
+  const bool modulateAlpha = color.a != 255;
+  for (int y = area.y; y < area.bottom(); ++y) {
+    const auto* texel = static_cast<const std::uint8_t*>(from.pixels) +
+                        std::size_t(y) * from.pitch + std::size_t(area.x) * 4;
+    auto* pixel = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(to.pixels) +
+                                                   std::size_t(y) * to.pitch) +
+                  area.x;
+    for (int x = 0; x < area.width; ++x, texel += 4, ++pixel) {
+      std::uint32_t srcA = texel[3];
+      // Nothing shows of a transparent texel, covered or not.
+      if (srcA == 0) continue;
+      std::uint32_t srcR = texel[0];
+      std::uint32_t srcG = texel[1];
+      std::uint32_t srcB = texel[2];
+      if (modulateColour) {
+        srcR = srcR * color.r / 255;
+        srcG = srcG * color.g / 255;
+        srcB = srcB * color.b / 255;
+      }
+      if (modulateAlpha) srcA = srcA * color.a / 255;
+      if (srcA < 255) {
+        srcR = srcR * srcA / 255;
+        srcG = srcG * srcA / 255;
+        srcB = srcB * srcA / 255;
+      }
+      const std::uint32_t below = *pixel;
+      const std::uint32_t keep = 255 - srcA;
+      const std::uint32_t dstA = srcA + keep * (below >> 24) / 255;
+      const std::uint32_t dstR = srcR + keep * ((below >> 16) & 0xff) / 255;
+      const std::uint32_t dstG = srcG + keep * ((below >> 8) & 0xff) / 255;
+      const std::uint32_t dstB = srcB + keep * (below & 0xff) / 255;
+      *pixel = dstA << 24 | dstR << 16 | dstG << 8 | dstB;
+    }
+  }
+}
+
 std::vector<std::uint8_t> WhiteWithAlphaOf(const PixelData& picture) {
   std::vector<std::uint8_t> white = picture.rgba;
   for (std::size_t i = 0; i + 3 < white.size(); i += 4) std::memset(&white[i], 0xff, 3);
@@ -41,11 +128,28 @@ std::vector<std::uint8_t> WhiteWithAlphaOf(const PixelData& picture) {
 
 }  // namespace
 
+PixelRect ReachOf(const SurfaceQuad& quad) {
+  float left = quad[0].x;
+  float right = quad[0].x;
+  float top = quad[0].y;
+  float bottom = quad[0].y;
+  for (const Vector2& corner : quad) {
+    left = std::min(left, corner.x);
+    right = std::max(right, corner.x);
+    top = std::min(top, corner.y);
+    bottom = std::max(bottom, corner.y);
+  }
+  return PixelRect::Edges(
+      static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::floor(top)) - 1,
+      static_cast<int>(std::ceil(right)) + 1, static_cast<int>(std::ceil(bottom)) + 1);
+}
+
 std::uint32_t RenderSurface::PixelFormat() {
   return SDL_PIXELFORMAT_ARGB8888;
 }
 
-RenderSurface::RenderSurface(int width, int height) : width_(width), height_(height) {
+RenderSurface::RenderSurface(int width, int height)
+    : width_(width), height_(height), clip_{0, 0, width, height} {
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, PixelFormat());
   if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
   if (!renderer_) {
@@ -55,16 +159,24 @@ RenderSurface::RenderSurface(int width, int height) : width_(width), height_(hei
                                     std::to_string(height) + " render surface: " + error);
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  textures_.renderer = renderer_;
+  opaqueCopies_.renderer = renderer_;
 }
 
 RenderSurface::~RenderSurface() {
-  for (auto& [key, entry] : pictures_) SDL_DestroyTexture(entry.texture);
+  for (Textures* textures : {&textures_, &opaqueCopies_, &scratchTextures_}) {
+    for (auto& [key, entry] : textures->pictures) SDL_DestroyTexture(entry.texture);
+  }
+  SDL_DestroyRenderer(scratchTextures_.renderer);
+  SDL_FreeSurface(scratch_);
   SDL_DestroyRenderer(renderer_);
   SDL_FreeSurface(surface_);
+  SDL_FreeSurface(backdrop_);
 }
 
 void RenderSurface::Clear(Color32 color) {
   SDL_RenderSetClipRect(renderer_, nullptr);
+  clip_ = {0, 0, width_, height_};
   SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
   SDL_RenderClear(renderer_);
 }
@@ -73,6 +185,7 @@ void RenderSurface::ClearArea(const PixelRect& area, Color32 color) {
   if (area.empty()) return;
   SDL_Rect rect = ToSdl(area);
   SDL_RenderSetClipRect(renderer_, &rect);
+  clip_ = area;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
   SDL_RenderFillRect(renderer_, &rect);
@@ -82,6 +195,7 @@ void RenderSurface::SetClip(const PixelRect& clip) {
   // SDL reads an empty clip as "no clipping", so callers skip what an empty clip hides.
   SDL_Rect rect = ToSdl(clip);
   SDL_RenderSetClipRect(renderer_, &rect);
+  clip_ = clip;
 }
 
 void RenderSurface::Fill(const PixelRect& target, Color32 color) {
@@ -94,14 +208,99 @@ void RenderSurface::Fill(const PixelRect& target, Color32 color) {
 
 void RenderSurface::DrawPicture(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
                                 const PixelRect& source, const PixelRect& target, Color32 color) {
+  DrawPicture(picture, style, source, target, color, clip_);
+}
+
+void RenderSurface::DrawPicture(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
+                                const PixelRect& source, const PixelRect& target, Color32 color,
+                                const PixelRect& ownClip) {
   if (source.empty() || target.empty() || color.a == 0) return;
-  SDL_Texture* texture = TextureOf(picture, style);
-  if (!texture) return;
+  if (DrawsAsFill(picture.get(), style, source, target, color, ownClip, width_, height_)) {
+    return Fill(target, *OpaqueColourOf(*picture, source));
+  }
+  if (StretchesExactly(picture.get(), style, source, target, ownClip)) {
+    return DrawStretched(picture, source, target, color);
+  }
   SDL_Rect from = ToSdl(source);
   SDL_Rect to = ToSdl(target);
+  const bool stretched = source.width != target.width || source.height != target.height;
+  if (!stretched && style == PictureStyle::Tinted && color == kUntinted) {
+    if (SDL_Texture* copy = OpaqueCopyOf(picture)) {
+      SDL_RenderCopy(renderer_, copy, &from, &to);
+      return;
+    }
+  }
+  SDL_Texture* texture = TextureOf(picture, style);
+  if (!texture) return;
   SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(texture, color.a);
   SDL_RenderCopy(renderer_, texture, &from, &to);
+}
+
+bool RenderSurface::StretchesExactly(const PixelData* picture, PictureStyle style,
+                                     const PixelRect& source, const PixelRect& target,
+                                     const PixelRect& ownClip) {
+  const bool stretched = source.width != target.width || source.height != target.height;
+  return picture && style == PictureStyle::Tinted && stretched && Holds(*picture, source) &&
+         Intersect(target, ownClip) == target;
+}
+
+void RenderSurface::DrawStretched(const std::shared_ptr<const PixelData>& picture,
+                                  const PixelRect& source, const PixelRect& target, Color32 color) {
+  const Stretch* stretch = StretchOf(picture, source, target.width, target.height);
+  if (!stretch) return;
+  SDL_Surface* stretched = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(stretch->pixels.data()), target.width, target.height, 32,
+      target.width * 4, kPictureFormat);
+  if (!stretched) return;
+  SDL_SetSurfaceColorMod(stretched, color.r, color.g, color.b);
+  SDL_SetSurfaceAlphaMod(stretched, color.a);
+  SDL_SetSurfaceBlendMode(stretched, SDL_BLENDMODE_BLEND);
+  Flush();
+  SDL_Rect clip = ToSdl(clip_);
+  SDL_SetClipRect(surface_, &clip);
+  SDL_Rect to = ToSdl(target);
+  SDL_BlitSurface(stretched, nullptr, surface_, &to);
+  SDL_FreeSurface(stretched);
+}
+
+const RenderSurface::Stretch* RenderSurface::StretchOf(
+    const std::shared_ptr<const PixelData>& picture, const PixelRect& source, int width,
+    int height) {
+  for (Stretch& stretch : stretches_) {
+    if (stretch.picture.lock() == picture && stretch.source == source && stretch.width == width &&
+        stretch.height == height) {
+      stretch.lastUse = ++stretchUses_;
+      return &stretch;
+    }
+  }
+  Stretch& oldest =
+      *std::min_element(stretches_.begin(), stretches_.end(),
+                        [](const Stretch& a, const Stretch& b) { return a.lastUse < b.lastUse; });
+  // Its storage is kept for the new stretch.
+  oldest.picture.reset();
+  oldest.pixels.resize(std::size_t(width) * height * 4);
+  // SDL only reads the picture's pixels while it stretches them.
+  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(picture->rgba.data()), picture->width, picture->height, 32,
+      picture->width * 4, kPictureFormat);
+  SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(oldest.pixels.data(), width, height, 32,
+                                                       width * 4, kPictureFormat);
+  SDL_Rect region = ToSdl(source);
+  const bool stretched = from && to && SDL_SoftStretchLinear(from, &region, to, nullptr) == 0;
+  SDL_FreeSurface(to);
+  SDL_FreeSurface(from);
+  if (!stretched) {
+    PlatformLog::Write(LogType::Warning,
+                       std::string("a stretched picture cannot be drawn: ") + SDL_GetError());
+    return nullptr;
+  }
+  oldest.picture = picture;
+  oldest.source = source;
+  oldest.width = width;
+  oldest.height = height;
+  oldest.lastUse = ++stretchUses_;
+  return &oldest;
 }
 
 void RenderSurface::DrawPictureQuad(const std::shared_ptr<const PixelData>& picture,
@@ -119,8 +318,46 @@ void RenderSurface::DrawPictureQuad(const std::shared_ptr<const PixelData>& pict
   float right = static_cast<float>(source.right()) / width;
   float top = static_cast<float>(source.y) / height;
   float bottom = static_cast<float>(source.bottom()) / height;
-  DrawQuad(renderer_, texture, target,
-           {{{left, top}, {right, top}, {right, bottom}, {left, bottom}}}, color);
+  const std::array<SDL_FPoint, 4> uv{{{left, top}, {right, top}, {right, bottom}, {left, bottom}}};
+  if (DrawTurnedQuad(picture, style, target, uv, color)) return;
+  DrawQuad(renderer_, texture, target, uv, color);
+}
+
+bool RenderSurface::DrawTurnedQuad(const std::shared_ptr<const PixelData>& picture,
+                                   PictureStyle style, const SurfaceQuad& target,
+                                   const std::array<SDL_FPoint, 4>& uv, Color32 color) {
+  if (!Turned(target)) return false;
+  const PixelRect area = Intersect(ReachOf(target), Intersect(clip_, {0, 0, width_, height_}));
+  if (area.empty()) return true;
+  if (!MakeScratch()) return false;
+  SDL_Texture* texture = TextureOf(scratchTextures_, picture, style);
+  if (!texture) return false;
+  // The scratch surface keeps the clip its renderer last drew under, which a fill obeys.
+  SDL_SetClipRect(scratch_, nullptr);
+  SDL_Rect rect = ToSdl(area);
+  SDL_FillRect(scratch_, &rect, 0);
+  SDL_Rect clip = ToSdl(clip_);
+  SDL_RenderSetClipRect(scratchTextures_.renderer, &clip);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  DrawQuad(scratchTextures_.renderer, texture, target, uv, kUntinted);
+  SDL_RenderFlush(scratchTextures_.renderer);
+  Flush();
+  BlendCopied(*scratch_, *surface_, area, color);
+  return true;
+}
+
+bool RenderSurface::MakeScratch() {
+  if (scratch_) return true;
+  scratch_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, kPictureFormat);
+  if (scratch_) scratchTextures_.renderer = SDL_CreateSoftwareRenderer(scratch_);
+  if (scratchTextures_.renderer) return true;
+  PlatformLog::Write(LogType::Warning,
+                     std::string("turned pictures are drawn the slow way: ") + SDL_GetError());
+  SDL_FreeSurface(scratch_);
+  scratch_ = nullptr;
+  return false;
 }
 
 void RenderSurface::FillQuad(const SurfaceQuad& target, Color32 color) {
@@ -154,11 +391,48 @@ void RenderSurface::DrawTexture(SDL_Texture* texture, const PixelRect& target, C
 }
 
 void RenderSurface::ForgetReleasedPictures() {
-  std::erase_if(pictures_, [](auto& item) {
-    if (!item.second.picture.expired()) return false;
-    SDL_DestroyTexture(item.second.texture);
-    return true;
-  });
+  for (Textures* textures : {&textures_, &opaqueCopies_, &scratchTextures_}) {
+    std::erase_if(textures->pictures, [](auto& item) {
+      if (!item.second.picture.expired()) return false;
+      SDL_DestroyTexture(item.second.texture);
+      return true;
+    });
+  }
+}
+
+bool RenderSurface::KeepBackdrop() {
+  Flush();
+  if (!backdrop_) backdrop_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, PixelFormat());
+  if (!backdrop_) {
+    PlatformLog::Write(LogType::Warning,
+                       std::string("the screen's backdrop cannot be kept: ") + SDL_GetError());
+    return false;
+  }
+  // Both surfaces have the same size and format, so the same pitch.
+  std::memcpy(backdrop_->pixels, surface_->pixels, std::size_t(surface_->pitch) * height_);
+  return true;
+}
+
+void RenderSurface::UpdateBackdrop(const PixelRect& area) {
+  CopyArea(*surface_, *backdrop_, area);
+}
+
+void RenderSurface::RestoreBackdrop(const PixelRect& area) {
+  CopyArea(*backdrop_, *surface_, area);
+}
+
+void RenderSurface::CopyArea(const SDL_Surface& from, SDL_Surface& to, const PixelRect& area) {
+  const PixelRect inside = Intersect(area, {0, 0, width_, height_});
+  if (inside.empty()) return;
+  Flush();
+  const std::size_t offset = std::size_t(inside.y) * from.pitch + std::size_t(inside.x) * 4;
+  const auto* source = static_cast<const std::uint8_t*>(from.pixels) + offset;
+  auto* target = static_cast<std::uint8_t*>(to.pixels) + offset;
+  for (int row = 0; row < inside.height; ++row) {
+    std::memcpy(target, source, std::size_t(inside.width) * 4);
+    source += from.pitch;
+    target += to.pitch;
+  }
 }
 
 PixelData RenderSurface::Capture() {
@@ -189,28 +463,71 @@ Color32 RenderSurface::PixelAt(int x, int y) {
   return color;
 }
 
+bool RenderSurface::DrawsAsFill(const PixelData* picture, PictureStyle style,
+                                const PixelRect& source, const PixelRect& target, Color32 color,
+                                const PixelRect& clip, int width, int height) {
+  if (!picture || style != PictureStyle::Tinted || color != kUntinted) return false;
+  // SDL samples a stretched picture that the clip cuts (but the surface's edges do not) from
+  // where the clip cuts it, and may draw none of a thin strip of it.
+  const bool stretched = source.width != target.width || source.height != target.height;
+  const PixelRect surface{0, 0, width, height};
+  const bool cut = Intersect(target, clip) != target && Intersect(target, surface) == target;
+  if (stretched && cut) return false;
+  return OpaqueColourOf(*picture, source).has_value();
+}
+
 SDL_Texture* RenderSurface::TextureOf(const std::shared_ptr<const PixelData>& picture,
+                                      PictureStyle style) {
+  return TextureOf(textures_, picture, style);
+}
+
+SDL_Texture* RenderSurface::TextureOf(Textures& textures,
+                                      const std::shared_ptr<const PixelData>& picture,
                                       PictureStyle style) {
   if (!picture || picture->width <= 0 || picture->height <= 0) return nullptr;
   if (picture->rgba.size() < std::size_t(picture->width) * picture->height * 4) return nullptr;
   // A picture SDL refused keeps its null texture, so it is reported once.
-  PictureTexture& entry = pictures_[{picture.get(), style}];
+  PictureTexture& entry = textures.pictures[{picture.get(), style}];
   if (entry.picture.lock() == picture) return entry.texture;
   SDL_DestroyTexture(entry.texture);
-  entry = {picture, MakeTexture(*picture, style)};
+  entry = {picture, MakeTexture(textures.renderer, *picture, style)};
   return entry.texture;
 }
 
-SDL_Texture* RenderSurface::MakeTexture(const PixelData& picture, PictureStyle style) {
+SDL_Texture* RenderSurface::OpaqueCopyOf(const std::shared_ptr<const PixelData>& picture) {
+  if (!picture || !Holds(*picture, {0, 0, picture->width, picture->height})) return nullptr;
+  // Null for pictures that are not opaque, so each is looked at once.
+  PictureTexture& entry = opaqueCopies_.pictures[{picture.get(), PictureStyle::Tinted}];
+  if (entry.picture.lock() == picture) return entry.texture;
+  SDL_DestroyTexture(entry.texture);
+  entry = {picture, Opaque(*picture) ? MakeOpaqueCopy(*picture) : nullptr};
+  return entry.texture;
+}
+
+SDL_Texture* RenderSurface::MakeOpaqueCopy(const PixelData& picture) {
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(picture.rgba.data()), picture.width, picture.height, 32,
+      picture.width * 4, kPictureFormat);
+  SDL_Surface* converted = source ? SDL_ConvertSurfaceFormat(source, PixelFormat(), 0) : nullptr;
+  SDL_Texture* texture = converted ? SDL_CreateTextureFromSurface(renderer_, converted) : nullptr;
+  SDL_FreeSurface(converted);
+  SDL_FreeSurface(source);
+  // Without a copy the picture is blended as any other.
+  if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  return texture;
+}
+
+SDL_Texture* RenderSurface::MakeTexture(SDL_Renderer* renderer, const PixelData& picture,
+                                        PictureStyle style) {
   std::vector<std::uint8_t> white;
   if (style == PictureStyle::Silhouette) white = WhiteWithAlphaOf(picture);
   const std::uint8_t* pixels =
       style == PictureStyle::Silhouette ? white.data() : picture.rgba.data();
   // SDL only reads the pixels while the texture is made from them.
-  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<std::uint8_t*>(pixels), picture.width, picture.height, 32, picture.width * 4,
-      SDL_PIXELFORMAT_RGBA32);
-  SDL_Texture* texture = source ? SDL_CreateTextureFromSurface(renderer_, source) : nullptr;
+  SDL_Surface* source =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels), picture.width,
+                                         picture.height, 32, picture.width * 4, kPictureFormat);
+  SDL_Texture* texture = source ? SDL_CreateTextureFromSurface(renderer, source) : nullptr;
   SDL_FreeSurface(source);
   if (!texture) {
     PlatformLog::Write(LogType::Warning,

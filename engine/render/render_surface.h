@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "engine/render/pixel_rect.h"
 #include "engine/render/textured_vertex.h"
@@ -15,12 +16,16 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_FPoint;
 
 namespace engine {
 
 // Four corners on the surface, in pixels from its top-left corner (y down): those of the
 // top-left, top-right, bottom-right and bottom-left corners of what is drawn.
 using SurfaceQuad = std::array<Vector2, 4>;
+
+// Every pixel a triangle over the quad can touch, with a pixel to spare on each side.
+PixelRect ReachOf(const SurfaceQuad& quad);
 
 // How a picture's colours reach the surface.
 enum class PictureStyle {
@@ -60,6 +65,18 @@ class RenderSurface {
   // The region `source` of the picture (in its pixels, rows from the top) stretched over `target`.
   void DrawPicture(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
                    const PixelRect& source, const PixelRect& target, Color32 color);
+  // The same where the clip set narrows `ownClip`, the clip the picture is drawn under when the
+  // whole surface is painted: the pixels inside the clip set are those it draws under its own.
+  void DrawPicture(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
+                   const PixelRect& source, const PixelRect& target, Color32 color,
+                   const PixelRect& ownClip);
+  // True when the picture is stretched so that any clip narrower than `ownClip` leaves the
+  // pixels inside it as they are under `ownClip`: SDL stretches a picture that its clip does not
+  // cut, and that picture is then blended pixel by pixel; one the clip cuts it samples from
+  // where the clip cuts it. Silhouettes are left to SDL.
+  static bool StretchesExactly(const PixelData* picture, PictureStyle style,
+                               const PixelRect& source, const PixelRect& target,
+                               const PixelRect& ownClip);
   // The same over any quad (a turned one); the source's corners go to the quad's in order.
   void DrawPictureQuad(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
                        const PixelRect& source, const SurfaceQuad& target, Color32 color);
@@ -70,8 +87,23 @@ class RenderSurface {
   // The whole texture over `target`, its colours times `color`.
   void DrawTexture(SDL_Texture* texture, const PixelRect& target, Color32 color);
 
+  // True when the picture's region is one opaque colour that SDL would draw alike wherever it
+  // lands under `clip` on a surface of that size, as a fill of that colour does: DrawPicture
+  // fills it so, without sampling or blending.
+  static bool DrawsAsFill(const PixelData* picture, PictureStyle style, const PixelRect& source,
+                          const PixelRect& target, Color32 color, const PixelRect& clip, int width,
+                          int height);
+
   // Drops the textures of pictures nobody holds any more.
   void ForgetReleasedPictures();
+
+  // Keeps a copy of every pixel as drawn so far (the backdrop), replacing any kept before; false
+  // when SDL cannot make room for it (reported).
+  bool KeepBackdrop();
+  // The pixels of `area` replace those kept there; the backdrop must have been kept.
+  void UpdateBackdrop(const PixelRect& area);
+  // The kept pixels of `area` replace what is there; the backdrop must have been kept.
+  void RestoreBackdrop(const PixelRect& area);
 
   // The pixels as drawn so far, rows from the top.
   PixelData Capture();
@@ -86,20 +118,72 @@ class RenderSurface {
     SDL_Texture* texture = nullptr;
   };
   using PictureKey = std::pair<const PixelData*, PictureStyle>;
+  // The textures made for one renderer, keyed by the picture's address, which its weak pointer
+  // checks: a key whose picture died is stale even when a new picture takes its address.
+  struct Textures {
+    SDL_Renderer* renderer = nullptr;
+    std::map<PictureKey, PictureTexture> pictures;
+  };
 
   // Made on first use; nullptr when SDL refuses (reported).
   SDL_Texture* TextureOf(const std::shared_ptr<const PixelData>& picture, PictureStyle style);
-  SDL_Texture* MakeTexture(const PixelData& picture, PictureStyle style);
+  SDL_Texture* TextureOf(Textures& textures, const std::shared_ptr<const PixelData>& picture,
+                         PictureStyle style);
+  static SDL_Texture* MakeTexture(SDL_Renderer* renderer, const PixelData& picture,
+                                  PictureStyle style);
+  // An opaque picture blended untinted leaves its own pixels, which a copy in the surface's format
+  // puts there without blending (a plain copy of rows). Nullptr for pictures not opaque.
+  SDL_Texture* OpaqueCopyOf(const std::shared_ptr<const PixelData>& picture);
+  SDL_Texture* MakeOpaqueCopy(const PixelData& picture);
+  // A turned quad, as SDL blends it, in two steps: SDL's own triangles copy the texels that
+  // cover each pixel onto the scratch surface, then they are blended here by SDL's formula, in
+  // far fewer steps than SDL's general per-pixel blend. False when it cannot (SDL's triangles
+  // would be taken as an upright rectangle, or the scratch surface cannot be made).
+  bool DrawTurnedQuad(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
+                      const SurfaceQuad& target, const std::array<SDL_FPoint, 4>& uv,
+                      Color32 color);
+  bool MakeScratch();
+  // A region of a picture stretched to a size, as SDL stretches it.
+  struct Stretch {
+    std::weak_ptr<const PixelData> picture;
+    PixelRect source;
+    int width = 0;
+    int height = 0;
+    // In the pictures' format.
+    std::vector<std::uint8_t> pixels;
+    std::uint64_t lastUse = 0;
+  };
+  // Stretched whole as SDL stretches a picture its clip does not cut, then blended under the clip
+  // set.
+  void DrawStretched(const std::shared_ptr<const PixelData>& picture, const PixelRect& source,
+                     const PixelRect& target, Color32 color);
+  // One of the last few stretches made, or a new one in place of the least recently used;
+  // nullptr when SDL cannot make it (reported).
+  const Stretch* StretchOf(const std::shared_ptr<const PixelData>& picture, const PixelRect& source,
+                           int width, int height);
   // Runs the queued draws.
   void Flush();
+  // The pixels of `area` from one surface of this size and format to the other.
+  void CopyArea(const SDL_Surface& from, SDL_Surface& to, const PixelRect& area);
 
   int width_;
   int height_;
+  // The clip in force, as last set.
+  PixelRect clip_;
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  // Keyed by the picture's address, which its weak pointer checks: a key whose picture died is
-  // stale even when a new picture takes its address.
-  std::map<PictureKey, PictureTexture> pictures_;
+  // Made on the first KeepBackdrop.
+  SDL_Surface* backdrop_ = nullptr;
+  Textures textures_;
+  // Of opaque pictures, in the surface's format.
+  Textures opaqueCopies_;
+  // The same picture is often stretched alike several times a frame (a grid of cells) and from
+  // frame to frame.
+  std::array<Stretch, 4> stretches_;
+  std::uint64_t stretchUses_ = 0;
+  // Pixels in the textures' format, where turned quads are first copied; made on first use.
+  SDL_Surface* scratch_ = nullptr;
+  Textures scratchTextures_;
 };
 
 }  // namespace engine

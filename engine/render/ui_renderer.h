@@ -36,11 +36,13 @@ class UiRenderer {
   // Draws the UI, then the last GUI pass (engine/gui) over it, on the surface (made anew first
   // when the screen's size changed). The UI's draws are recorded first and compared with the
   // last frame's: only the areas where they differ are cleared and drawn again, nothing when
-  // nothing changed, so the pixels are always those of a full repaint. A new surface or clear
-  // colour, and every frame with a GUI pass and the one after, repaint everything. When nothing
-  // that draws changed (see DrawChanges) since the last painted frame, and that frame drew
-  // nothing that changes with time alone, the frame is not painted at all: the surface already
-  // shows it.
+  // nothing changed, so the pixels are always those of a full repaint. Once the first draws have
+  // stayed the same for a few frames while much of the screen changes above them (an animated
+  // window over a still screen), their pixels are kept and changed areas start from those
+  // instead of from a clear. A new surface or clear colour, and every frame with a GUI pass and
+  // the one after, repaint everything. When nothing that draws changed (see DrawChanges) since
+  // the last painted frame, and that frame drew nothing that changes with time alone, the frame
+  // is not painted at all: the surface already shows it.
   void Render();
   // The frames Render recorded and compared (or repainted whole) so far.
   int paintedFrames() const;

@@ -164,6 +164,52 @@ TEST_F(DirtyRepaintTest, EverythingMovingAtOnceShowsWhatAFullRepaintShows) {
   }
 }
 
+// A window growing over the screen, as a show animation does, repaints from the kept backdrop of
+// the screen below it; what changes below, a little every frame or all of it now and then, must
+// show through.
+TEST_F(DirtyRepaintTest, AWindowGrowingOverAStillScreenShowsWhatAFullRepaintShows) {
+  auto* dim = Panel("Dim", nullptr, 0, 0, kWidth, kHeight, {0, 0, 0, 0.5f});
+  auto* window = Panel("Window", nullptr, 20, 10, 150, 100, Color::white());
+  window->SetSprite(Ref<Sprite>(framed.get()));
+  window->SetType(engine::Image::Type::Sliced);
+  auto* inWindow = Panel("InWindow", &window->gameObject(), 30, 20, 60, 40, Color::white());
+  inWindow->SetSprite(Ref<Sprite>(gradient.get()));
+  ExpectSameAsFullRepaint("before the show");
+  for (int frame = 1; frame <= 12; ++frame) {
+    float scale = 0.7f + 0.025f * frame;
+    window->transform().SetLocalScale({scale, scale, 1});
+    // Something small moving on the screen below for a while, as the map's animations do.
+    if (frame >= 4 && frame <= 8) {
+      RectOf(mover->gameObject()).SetAnchoredPosition({165.0f - frame, -95.0f});
+    }
+    if (frame == 7) ground->SetColor({0.2f, 0.6f, 0.9f, 1});
+    if (frame == 9) label->SetText("读完了");
+    if (frame == 11) dim->SetColor({0, 0, 0, 0.6f});
+    ExpectSameAsFullRepaint("frame " + std::to_string(frame));
+  }
+}
+
+// What changes below an opaque window is brought into the backdrop only once the window no
+// longer hides it.
+TEST_F(DirtyRepaintTest, AnAnimationHiddenByAnOpaqueWindowShowsOnceUncovered) {
+  Panel("Dim", nullptr, 0, 0, kWidth, kHeight, {0, 0, 0, 0.5f});
+  auto* window = Panel("Window", nullptr, 10, 10, 180, 100, Color::white());
+  window->SetSprite(Ref<Sprite>(framed.get()));
+  window->SetType(engine::Image::Type::Sliced);
+  // Over the window's edge, a stretched picture its mask cuts, which SDL samples from the cut.
+  GameObject* badgeMask = Box("BadgeMask", &window->gameObject(), 150, 20, 50, 30);
+  badgeMask->AddComponent<engine::RectMask>();
+  Panel("Badge", badgeMask, -5, -5, 70, 45, Color::white())->SetSprite(Ref<Sprite>(gradient.get()));
+  ExpectSameAsFullRepaint("before the show");
+  for (int frame = 1; frame <= 14; ++frame) {
+    // Growing while it hides the mover, then shrinking away from it.
+    float scale = frame <= 8 ? 0.9f + 0.01f * frame : 0.98f - 0.12f * (frame - 8);
+    window->transform().SetLocalScale({scale, scale, 1});
+    RectOf(mover->gameObject()).SetAnchoredPosition({60.0f + 2.5f * frame, -40.0f - frame});
+    ExpectSameAsFullRepaint("frame " + std::to_string(frame));
+  }
+}
+
 TEST_F(DirtyRepaintTest, ANewClearColourShowsWhereNothingElseChanged) {
   ground->gameObject().SetActive(false);
   renderer->Render();

@@ -1,0 +1,433 @@
+#include "engine/render/render_surface.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "render_test_scene.h"
+
+namespace {
+
+using engine::Color32;
+using engine::PictureStyle;
+using engine::PixelData;
+using engine::PixelRect;
+using engine::RenderSurface;
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+// Every channel value over every alpha, so a blend is seen over any pixel it can meet.
+Color32 Ground(int x, int y) {
+  return {static_cast<std::uint8_t>(x * 37 + y), static_cast<std::uint8_t>(y * 53 + x * 5),
+          static_cast<std::uint8_t>(x * y * 11), static_cast<std::uint8_t>(x * 29 + y * 17)};
+}
+
+// A 12 x 10 picture with a 6 x 4 block of one opaque colour at (3, 2) in a gradient, so a
+// sampling of its neighbours would show.
+std::shared_ptr<const PixelData> Blocked(Color32 block) {
+  return Picture(12, 10, [block](int x, int y) {
+    bool inside = x >= 3 && x < 9 && y >= 2 && y < 6;
+    return inside ? block
+                  : Color32{static_cast<std::uint8_t>(x * 20), static_cast<std::uint8_t>(y * 25),
+                            200, static_cast<std::uint8_t>(100 + x * 10)};
+  });
+}
+
+constexpr PixelRect kBlock{3, 2, 6, 4};
+
+// What SDL's software renderer draws, used plainly, for the same calls: the ground copied
+// without blending, then the picture's region blended over it.
+PixelData PlainSdl(const PixelData& ground, const PixelData& picture, const PixelRect& source,
+                   const PixelRect& target, const PixelRect& clip, Color32 color) {
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, RenderSurface::PixelFormat());
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  auto textureOf = [renderer](const PixelData& pixels) {
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(pixels.rgba.data()), pixels.width, pixels.height, 32,
+        pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, from);
+    SDL_FreeSurface(from);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return texture;
+  };
+  SDL_Texture* groundTexture = textureOf(ground);
+  SDL_SetTextureBlendMode(groundTexture, SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(renderer, groundTexture, nullptr, nullptr);
+  SDL_Texture* texture = textureOf(picture);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(texture, color.a);
+  SDL_Rect from{source.x, source.y, source.width, source.height};
+  SDL_Rect to{target.x, target.y, target.width, target.height};
+  SDL_Rect cut{clip.x, clip.y, clip.width, clip.height};
+  SDL_RenderSetClipRect(renderer, &cut);
+  SDL_RenderCopy(renderer, texture, &from, &to);
+  SDL_RenderFlush(renderer);
+  PixelData drawn;
+  drawn.width = kWidth;
+  drawn.height = kHeight;
+  drawn.rgba.resize(std::size_t(kWidth) * kHeight * 4);
+  SDL_ConvertPixels(kWidth, kHeight, RenderSurface::PixelFormat(), surface->pixels, surface->pitch,
+                    SDL_PIXELFORMAT_RGBA32, drawn.rgba.data(), kWidth * 4);
+  SDL_DestroyTexture(texture);
+  SDL_DestroyTexture(groundTexture);
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+  return drawn;
+}
+
+int DifferingPixels(const PixelData& a, const PixelData& b) {
+  int differing = 0;
+  for (std::size_t i = 0; i + 3 < a.rgba.size(); i += 4) {
+    for (int channel = 0; channel < 4; ++channel) {
+      if (a.rgba[i + channel] != b.rgba[i + channel]) {
+        ++differing;
+        break;
+      }
+    }
+  }
+  return differing;
+}
+
+const struct {
+  const char* name;
+  Color32 block;
+  PixelRect target;
+  PixelRect clip;
+  Color32 color;
+} kRegionCases[] = {
+    {"Unstretched",
+     {200, 40, 90, 255},
+     {10, 8, 6, 4},
+     {0, 0, kWidth, kHeight},
+     {255, 255, 255, 255}},
+    {"StretchedUp",
+     {200, 40, 90, 255},
+     {5, 3, 41, 29},
+     {0, 0, kWidth, kHeight},
+     {255, 255, 255, 255}},
+    {"Shrunk", {200, 40, 90, 255}, {20, 20, 5, 3}, {0, 0, kWidth, kHeight}, {255, 255, 255, 255}},
+    {"PastTheSurfaceEdge",
+     {1, 254, 128, 255},
+     {-7, 30, 40, 25},
+     {0, 0, kWidth, kHeight},
+     {255, 255, 255, 255}},
+    {"CutByTheClip", {200, 40, 90, 255}, {5, 3, 41, 29}, {20, 10, 30, 30}, {255, 255, 255, 255}},
+    {"AThinStripLeftByTheClip",
+     {200, 40, 90, 255},
+     {5, 3, 58, 29},
+     {62, 0, 2, kHeight},
+     {255, 255, 255, 255}},
+    {"Tinted", {200, 40, 90, 255}, {5, 3, 41, 29}, {0, 0, kWidth, kHeight}, {255, 128, 0, 255}},
+    {"Faded", {200, 40, 90, 255}, {5, 3, 41, 29}, {0, 0, kWidth, kHeight}, {255, 255, 255, 140}},
+    {"Translucent",
+     {200, 40, 90, 254},
+     {5, 3, 41, 29},
+     {0, 0, kWidth, kHeight},
+     {255, 255, 255, 255}},
+    {"Black", {0, 0, 0, 255}, {5, 3, 41, 29}, {0, 0, kWidth, kHeight}, {255, 255, 255, 255}},
+    {"White", {255, 255, 255, 255}, {5, 3, 41, 29}, {0, 0, kWidth, kHeight}, {255, 255, 255, 255}},
+};
+
+class RenderSurfaceTest : public testing::Test {
+ protected:
+  // The surface after the ground and then the region drawn over it.
+  PixelData Drawn(const std::shared_ptr<const PixelData>& picture, const PixelRect& source,
+                  const PixelRect& target, const PixelRect& clip, Color32 color) {
+    RenderSurface surface(kWidth, kHeight);
+    ground = Picture(kWidth, kHeight, Ground);
+    CopyGround(surface);
+    surface.SetClip(clip);
+    surface.DrawPicture(picture, PictureStyle::Tinted, source, target, color);
+    return surface.Capture();
+  }
+
+  // The ground replaces every pixel: a picture whose alpha varies, copied as it is.
+  void CopyGround(RenderSurface& surface) {
+    SDL_Surface* from =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(ground->rgba.data()), kWidth,
+                                           kHeight, 32, kWidth * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(surface.renderer(), from);
+    SDL_FreeSurface(from);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(surface.renderer(), texture, nullptr, nullptr);
+    SDL_RenderFlush(surface.renderer());
+    SDL_DestroyTexture(texture);
+  }
+
+  std::shared_ptr<const PixelData> ground;
+};
+
+TEST_F(RenderSurfaceTest, ARegionOfOneColourDrawsAsSdlDrawsIt) {
+  for (const auto& data : kRegionCases) {
+    SCOPED_TRACE(data.name);
+    auto picture = Blocked(data.block);
+    PixelData drawn = Drawn(picture, kBlock, data.target, data.clip, data.color);
+    PixelData expected = PlainSdl(*ground, *picture, kBlock, data.target, data.clip, data.color);
+    EXPECT_EQ(DifferingPixels(drawn, expected), 0);
+  }
+}
+
+// Every value in each channel, at every alpha below.
+TEST_F(RenderSurfaceTest, AnOpaquePictureCopiedIsWhatSdlBlendsOfIt) {
+  constexpr int kSide = 64;
+  std::vector<std::shared_ptr<const PixelData>> pictures;
+  for (int part = 0; part < 4; ++part) {
+    pictures.push_back(Picture(kSide, kSide, [part](int x, int y) {
+      const int value = part * 64 + (x + y) % 64;
+      return Color32{static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(255 - value),
+                     static_cast<std::uint8_t>(value * 7), 255};
+    }));
+  }
+  const PixelRect whole{0, 0, kWidth, kHeight};
+  const struct {
+    const char* name;
+    PixelRect source;
+    PixelRect target;
+    PixelRect clip;
+  } cases[] = {
+      {"Whole", {0, 0, kSide, 40}, {0, 4, kSide, 40}, whole},
+      {"ARegionPastTheSurfaceEdge", {5, 3, 30, 20}, {50, 35, 30, 20}, whole},
+      {"Clipped", {0, 0, kSide, kHeight}, {0, 0, kSide, kHeight}, {7, 9, 20, 11}},
+  };
+  for (const auto& picture : pictures) {
+    for (const auto& data : cases) {
+      SCOPED_TRACE(data.name);
+      PixelData drawn = Drawn(picture, data.source, data.target, data.clip, {255, 255, 255, 255});
+      PixelData expected =
+          PlainSdl(*ground, *picture, data.source, data.target, data.clip, {255, 255, 255, 255});
+      EXPECT_EQ(DifferingPixels(drawn, expected), 0);
+    }
+  }
+}
+
+const struct {
+  const char* name;
+  PixelRect source;
+  PixelRect target;
+  PixelRect region;
+  Color32 color;
+} kStretchCases[] = {
+    {"Enlarged", {0, 0, 12, 10}, {3, 4, 53, 37}, {10, 7, 21, 30}, {255, 255, 255, 255}},
+    {"Shrunk", {0, 0, 12, 10}, {30, 20, 7, 5}, {32, 19, 3, 9}, {255, 255, 255, 255}},
+    {"OneWayOnly", {2, 1, 8, 8}, {5, 5, 8, 40}, {0, 20, kWidth, 3}, {255, 255, 255, 255}},
+    {"TintedAndFaded", {0, 0, 12, 10}, {3, 4, 53, 37}, {40, 0, 24, 48}, {250, 100, 20, 150}},
+    {"RegionPastThePicture", {1, 1, 10, 8}, {3, 4, 53, 37}, {0, 0, 20, 20}, {255, 255, 255, 255}},
+};
+
+// A stretched picture whose own clip does not cut it, repainted inside a smaller region, shows
+// there what it shows drawn whole.
+TEST_F(RenderSurfaceTest, AStretchedPictureRepaintedInPartMatchesItDrawnWhole) {
+  auto picture = Picture(12, 10, [](int x, int y) {
+    return Color32{static_cast<std::uint8_t>(x * 21), static_cast<std::uint8_t>(y * 27),
+                   static_cast<std::uint8_t>(x * y * 2), static_cast<std::uint8_t>(x * 23 + y)};
+  });
+  const PixelRect whole{0, 0, kWidth, kHeight};
+  for (const auto& data : kStretchCases) {
+    SCOPED_TRACE(data.name);
+    RenderSurface surface(kWidth, kHeight);
+    ground = Picture(kWidth, kHeight, Ground);
+    CopyGround(surface);
+    surface.SetClip(data.region);
+    surface.DrawPicture(picture, PictureStyle::Tinted, data.source, data.target, data.color, whole);
+    PixelData drawn = surface.Capture();
+    PixelData expected = PlainSdl(*ground, *picture, data.source, data.target, whole, data.color);
+    // Outside the region only the ground shows.
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        if (Intersect({x, y, 1, 1}, data.region).empty()) {
+          Color32 below = Ground(x, y);
+          std::copy_n(&below.r, 4, &expected.rgba[(std::size_t(y) * kWidth + x) * 4]);
+        }
+      }
+    }
+    EXPECT_EQ(DifferingPixels(drawn, expected), 0);
+  }
+}
+
+// SDL's software renderer drawing the quad's two triangles, blended, over the same ground.
+PixelData PlainSdlQuad(const PixelData& ground, const PixelData& picture, PictureStyle style,
+                       const engine::SurfaceQuad& quad, const PixelRect& clip, Color32 color) {
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, RenderSurface::PixelFormat());
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  auto textureOf = [renderer](const PixelData& pixels) {
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(pixels.rgba.data()), pixels.width, pixels.height, 32,
+        pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, from);
+    SDL_FreeSurface(from);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return texture;
+  };
+  SDL_Texture* groundTexture = textureOf(ground);
+  SDL_SetTextureBlendMode(groundTexture, SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(renderer, groundTexture, nullptr, nullptr);
+  PixelData shown = picture;
+  if (style == PictureStyle::Silhouette) {
+    for (std::size_t i = 0; i + 3 < shown.rgba.size(); i += 4) {
+      shown.rgba[i] = shown.rgba[i + 1] = shown.rgba[i + 2] = 255;
+    }
+  }
+  SDL_Texture* texture = textureOf(shown);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  std::vector<SDL_Vertex> vertices(4);
+  const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int i = 0; i < 4; ++i) {
+    vertices[i].position = {quad[i].x, quad[i].y};
+    vertices[i].color = {color.r, color.g, color.b, color.a};
+    vertices[i].tex_coord = uv[i];
+  }
+  const int triangles[6] = {0, 1, 2, 0, 2, 3};
+  SDL_Rect cut{clip.x, clip.y, clip.width, clip.height};
+  SDL_RenderSetClipRect(renderer, &cut);
+  SDL_RenderGeometry(renderer, texture, vertices.data(), 4, triangles, 6);
+  SDL_RenderFlush(renderer);
+  PixelData drawn;
+  drawn.width = kWidth;
+  drawn.height = kHeight;
+  drawn.rgba.resize(std::size_t(kWidth) * kHeight * 4);
+  SDL_ConvertPixels(kWidth, kHeight, RenderSurface::PixelFormat(), surface->pixels, surface->pitch,
+                    SDL_PIXELFORMAT_RGBA32, drawn.rgba.data(), kWidth * 4);
+  SDL_DestroyTexture(texture);
+  SDL_DestroyTexture(groundTexture);
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+  return drawn;
+}
+
+// A square of `side` turned by `degrees` about (x, y).
+engine::SurfaceQuad Turned(float x, float y, float side, float degrees) {
+  const float radians = degrees * 3.14159265f / 180;
+  const float c = std::cos(radians);
+  const float s = std::sin(radians);
+  const float half = side / 2;
+  const float corners[4][2] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
+  engine::SurfaceQuad quad;
+  for (int i = 0; i < 4; ++i) {
+    quad[i] = {x + c * corners[i][0] - s * corners[i][1],
+               y + s * corners[i][0] + c * corners[i][1]};
+  }
+  return quad;
+}
+
+const struct {
+  const char* name;
+  engine::SurfaceQuad quad;
+  PixelRect clip;
+  Color32 color;
+  PictureStyle style;
+} kQuadCases[] = {
+    {"SlightlyTurned",
+     Turned(30, 24, 36, 3.3f),
+     {0, 0, kWidth, kHeight},
+     {255, 255, 255, 255},
+     PictureStyle::Tinted},
+    {"TurnedAnEighth",
+     Turned(31.5f, 23.7f, 30, 45),
+     {0, 0, kWidth, kHeight},
+     {255, 255, 255, 255},
+     PictureStyle::Tinted},
+    {"TurnedBackwards",
+     Turned(28, 20, 44, -127.4f),
+     {0, 0, kWidth, kHeight},
+     {255, 255, 255, 255},
+     PictureStyle::Tinted},
+    {"Tinted",
+     Turned(30, 24, 36, 21),
+     {0, 0, kWidth, kHeight},
+     {250, 128, 3, 255},
+     PictureStyle::Tinted},
+    {"Faded",
+     Turned(30, 24, 36, 21),
+     {0, 0, kWidth, kHeight},
+     {255, 255, 255, 77},
+     PictureStyle::Tinted},
+    {"TintedAndFaded",
+     Turned(30, 24, 36, 200),
+     {0, 0, kWidth, kHeight},
+     {90, 200, 255, 190},
+     PictureStyle::Tinted},
+    {"Silhouette",
+     Turned(30, 24, 36, 33),
+     {0, 0, kWidth, kHeight},
+     {20, 40, 60, 200},
+     PictureStyle::Silhouette},
+    {"PastTheSurfaceEdges",
+     Turned(5, 40, 50, 17),
+     {0, 0, kWidth, kHeight},
+     {255, 255, 255, 255},
+     PictureStyle::Tinted},
+    {"Clipped",
+     Turned(30, 24, 40, 62),
+     {12, 9, 23, 17},
+     {255, 255, 255, 255},
+     PictureStyle::Tinted},
+};
+
+TEST_F(RenderSurfaceTest, ATurnedPictureBlendsAsSdlsTrianglesBlendIt) {
+  // Every alpha, and colours that vary in each channel.
+  auto picture = Picture(32, 32, [](int x, int y) {
+    return Color32{static_cast<std::uint8_t>(x * 8), static_cast<std::uint8_t>(y * 8),
+                   static_cast<std::uint8_t>(255 - x * y), static_cast<std::uint8_t>(y * 32 + x)};
+  });
+  for (const auto& data : kQuadCases) {
+    SCOPED_TRACE(data.name);
+    RenderSurface surface(kWidth, kHeight);
+    ground = Picture(kWidth, kHeight, Ground);
+    CopyGround(surface);
+    surface.SetClip(data.clip);
+    surface.DrawPictureQuad(picture, data.style, {0, 0, 32, 32}, data.quad, data.color);
+    PixelData expected =
+        PlainSdlQuad(*ground, *picture, data.style, data.quad, data.clip, data.color);
+    EXPECT_EQ(DifferingPixels(surface.Capture(), expected), 0);
+  }
+}
+
+// Turned pictures drawn one after another under different clips leave nothing of each other
+// behind.
+TEST_F(RenderSurfaceTest, TurnedPicturesUnderDifferentClipsDrawAsSdlDrawsThem) {
+  auto picture = Picture(16, 16, [](int x, int y) {
+    return Color32{static_cast<std::uint8_t>(x * 16), 90, static_cast<std::uint8_t>(y * 16), 200};
+  });
+  const engine::SurfaceQuad first = Turned(30, 24, 40, 30);
+  const engine::SurfaceQuad second = Turned(34, 26, 36, 75);
+  const PixelRect narrow{20, 15, 10, 10};
+  const PixelRect whole{0, 0, kWidth, kHeight};
+  RenderSurface surface(kWidth, kHeight);
+  ground = Picture(kWidth, kHeight, Ground);
+  CopyGround(surface);
+  surface.SetClip(whole);
+  surface.DrawPictureQuad(picture, PictureStyle::Tinted, {0, 0, 16, 16}, first, kWhite32);
+  surface.SetClip(narrow);
+  surface.DrawPictureQuad(picture, PictureStyle::Tinted, {0, 0, 16, 16}, second, kWhite32);
+  surface.SetClip(whole);
+  surface.DrawPictureQuad(picture, PictureStyle::Tinted, {0, 0, 16, 16}, second, kWhite32);
+  PixelData once = PlainSdlQuad(*ground, *picture, PictureStyle::Tinted, first, whole, kWhite32);
+  PixelData twice = PlainSdlQuad(once, *picture, PictureStyle::Tinted, second, narrow, kWhite32);
+  PixelData expected = PlainSdlQuad(twice, *picture, PictureStyle::Tinted, second, whole, kWhite32);
+  EXPECT_EQ(DifferingPixels(surface.Capture(), expected), 0);
+}
+
+TEST_F(RenderSurfaceTest, ARestoredBackdropPutsBackWhatWasKeptThereOnly) {
+  RenderSurface surface(kWidth, kHeight);
+  surface.Clear({10, 20, 30, 255});
+  surface.Fill({0, 0, 32, 48}, {200, 0, 0, 255});
+  ASSERT_TRUE(surface.KeepBackdrop());
+  surface.Clear({0, 0, 255, 255});
+  surface.RestoreBackdrop({30, 10, 100, 5});
+  EXPECT_EQ(surface.PixelAt(30, 10), (Color32{200, 0, 0, 255}));
+  EXPECT_EQ(surface.PixelAt(63, 14), (Color32{10, 20, 30, 255}));
+  EXPECT_EQ(surface.PixelAt(30, 15), (Color32{0, 0, 255, 255}));
+  EXPECT_EQ(surface.PixelAt(29, 10), (Color32{0, 0, 255, 255}));
+}
+
+}  // namespace
