@@ -2,9 +2,9 @@
 // template under Prefabs/UI (found on disk, so new screens are measured without touching this
 // file) and for a dialog over a toast: a steady frame (the show over, nothing moving) and an
 // animated frame (the show tween running). Each figure is the median thread CPU time per frame
-// beside the floor measured in the same run (a bare SDL software renderer clearing a surface of
-// the same size and format and copying one blended full-surface texture onto it), with the
-// operator-new calls per frame counted here. A window that never stands still (a spinner, an
+// beside the floor measured between the same scene's rounds (a bare SDL software renderer clearing
+// a surface of the same size and format and copying one blended full-surface texture onto it), with
+// the operator-new calls per frame counted here. A window that never stands still (a spinner, an
 // idle loop) has no steady frame: when the renderer paints during its idle frames, the table
 // says "animates" and judges those frames by the animated target instead.
 //
@@ -87,7 +87,8 @@ void operator delete[](void* memory, std::size_t) noexcept {
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60;
-constexpr int kFloorFrames = 200;
+// Floor frames after each round of a scene.
+constexpr int kFloorFramesPerRound = 16;
 constexpr int kSteadyFrames = 200;
 constexpr int kShowRounds = 12;
 // The first frames of a show, after the one that builds the window.
@@ -323,6 +324,8 @@ struct SceneCost {
   // The frames after the show is over; not steady when the renderer still paints in them.
   FrameCost steady;
   FrameCost animated;
+  // The floor measured between this scene's rounds, so both saw the same load on the machine.
+  double floorMs = 0;
 
   bool standsStill() const { return steady.paintedFrames == 0; }
 };
@@ -334,10 +337,15 @@ struct SceneCost {
 }
 
 // Nothing for a scene that cannot be shown. Kept out of line, so a profiler can collect it alone.
-[[gnu::noinline]] std::optional<SceneCost> MeasureScene(RunnerSetup& setup, const Scene& scene) {
-  SceneCost cost{scene.name, {}, {}};
+[[gnu::noinline]] std::optional<SceneCost> MeasureScene(RunnerSetup& setup, Floor& floor,
+                                                        const Scene& scene) {
+  SceneCost cost{scene.name, {}, {}, 0};
   std::vector<double> animatedMs;
+  std::vector<double> floorMs;
   double animatedAllocations = 0;
+  auto measureFloor = [&floor, &floorMs] {
+    floorMs.push_back(Measure(kFloorFramesPerRound, [&floor] { floor.Frame(); }).medianMs);
+  };
   for (int round = 0; round < kShowRounds; ++round) {
     TakeEverythingDown();
     setup.Frames(2);
@@ -346,10 +354,13 @@ struct SceneCost {
     FrameCost show = setup.MeasureFrames(kAnimatedFramesPerShow);
     animatedMs.push_back(show.medianMs);
     animatedAllocations += show.allocationsPerFrame;
+    measureFloor();
   }
   cost.animated = {Median(std::move(animatedMs)), animatedAllocations / kShowRounds};
   setup.Frames(kSettleFrames);
   cost.steady = MeasureSteadyFrames(setup);
+  measureFloor();
+  cost.floorMs = Median(std::move(floorMs));
   TakeEverythingDown();
   setup.Frames(2);
   return cost;
@@ -359,7 +370,8 @@ struct SceneCost {
 
 // "ok" or what misses its target: a still scene's steady frames against the steady target,
 // the idle frames of one that animates and its show frames against the animated one.
-std::string Verdict(double floorMs, const SceneCost& cost) {
+std::string Verdict(const SceneCost& cost) {
+  const double floorMs = cost.floorMs;
   std::string missed;
   auto miss = [&missed](const char* what) {
     missed += missed.empty() ? what : std::string(", ") + what;
@@ -374,16 +386,17 @@ std::string Verdict(double floorMs, const SceneCost& cost) {
   return missed.empty() ? "ok" : "misses " + missed;
 }
 
-void Report(double floorMs, const std::vector<SceneCost>& costs) {
-  std::printf("CPU per frame, median; floor (bare SDL clear + one blended full-surface copy,\n");
-  std::printf("same %d x %d surface): %.3f ms\n", engine::Screen::width(), engine::Screen::height(),
-              floorMs);
+void Report(const std::vector<SceneCost>& costs) {
+  std::printf(
+      "CPU per frame, median; floor: a bare SDL clear + one blended full-surface copy of\n");
+  std::printf("the same %d x %d surface, measured between each scene's rounds\n",
+              engine::Screen::width(), engine::Screen::height());
   std::printf("targets: steady <= %.2f ms and 0 allocations; animated <= %.1f x the floor\n",
               kSteadyTargetMs, kAnimatedTargetRatio);
   std::printf("a scene that \"animates\" is still painted after its show: its idle frames stand\n");
   std::printf("in the \"x floor\" and \"allocs\" columns, judged by the animated target\n\n");
-  std::printf("%-22s %10s %8s %8s   %10s %8s %8s   %s\n", "scene", "steady ms", "x floor", "allocs",
-              "animated", "x floor", "allocs", "verdict");
+  std::printf("%-22s %8s   %10s %8s %8s   %10s %8s %8s   %s\n", "scene", "floor ms", "steady ms",
+              "x floor", "allocs", "animated", "x floor", "allocs", "verdict");
   for (const SceneCost& cost : costs) {
     char steady[16];
     if (cost.standsStill()) {
@@ -391,10 +404,11 @@ void Report(double floorMs, const std::vector<SceneCost>& costs) {
     } else {
       std::snprintf(steady, sizeof steady, "animates");
     }
-    std::printf("%-22s %10s %8.2f %8.1f   %10.3f %8.2f %8.1f   %s\n", cost.name.c_str(), steady,
-                cost.steady.medianMs / floorMs, cost.steady.allocationsPerFrame,
-                cost.animated.medianMs, cost.animated.medianMs / floorMs,
-                cost.animated.allocationsPerFrame, Verdict(floorMs, cost).c_str());
+    std::printf("%-22s %8.3f   %10s %8.2f %8.1f   %10.3f %8.2f %8.1f   %s\n", cost.name.c_str(),
+                cost.floorMs, steady, cost.steady.medianMs / cost.floorMs,
+                cost.steady.allocationsPerFrame, cost.animated.medianMs,
+                cost.animated.medianMs / cost.floorMs, cost.animated.allocationsPerFrame,
+                Verdict(cost).c_str());
   }
 }
 
@@ -406,16 +420,15 @@ int main(int argc, char** argv) {
   const std::string only = argc > 1 ? argv[1] : "";
   RunnerSetup setup;
   Floor floor(setup.renderer().width(), setup.renderer().height());
-  const double floorMs = Measure(kFloorFrames, [&floor] { floor.Frame(); }).medianMs;
   std::vector<SceneCost> costs;
   for (const Scene& scene : FindScenes()) {
     if (!only.empty() && scene.name != only) continue;
-    if (std::optional<SceneCost> cost = MeasureScene(setup, scene)) {
+    if (std::optional<SceneCost> cost = MeasureScene(setup, floor, scene)) {
       costs.push_back(*cost);
     } else {
       std::printf("%s: not a window, not measured\n", scene.name.c_str());
     }
   }
-  Report(floorMs, costs);
+  Report(costs);
   return 0;
 }
