@@ -27,10 +27,6 @@ RectTransform& RectOf(GameObject& object) {
   return static_cast<RectTransform&>(object.transform());
 }
 
-Color32 Gradient(int x, int y) {
-  return {static_cast<std::uint8_t>(x * 30), static_cast<std::uint8_t>(y * 30), 90, 255};
-}
-
 // A scene with a bit of everything the renderer draws: a plain ground, a stretched picture, a
 // translucent panel, a sliced card, an outlined text, a mask with a picture inside, a turned
 // picture and a faded group. Each frame, the renderer that draws every frame (repainting only
@@ -38,10 +34,7 @@ Color32 Gradient(int x, int y) {
 class DirtyRepaintTest : public RenderTest {
  public:
   DirtyRepaintTest()
-      : gradient(std::make_unique<Sprite>(Picture(8, 8, Gradient))),
-        framed(std::make_unique<Sprite>(
-            Picture(6, 6, [](int x, int y) { return x == 0 || y == 0 ? kWhite32 : kBlue32; }),
-            engine::Rect{0, 0, 6, 6}, engine::SpriteBorder{2, 2, 2, 2})) {
+      : gradient(std::make_unique<Sprite>(Picture(8, 8, Gradient))), framed(FramedCard()) {
     ground = Panel("Ground", nullptr, 0, 0, kWidth, kHeight, {0.9f, 0.85f, 0.7f, 1});
     Panel("Stretched", nullptr, 30, 50, 50, 40, Color::white())
         ->SetSprite(Ref<Sprite>(gradient.get()));

@@ -100,3 +100,15 @@ inline constexpr engine::Color32 kRed32{255, 0, 0, 255};
 inline constexpr engine::Color32 kGreen32{0, 255, 0, 255};
 inline constexpr engine::Color32 kBlue32{0, 0, 255, 255};
 inline constexpr engine::Color32 kWhite32{255, 255, 255, 255};
+
+// A gradient, so a picture drawn from the wrong texels shows.
+inline engine::Color32 Gradient(int x, int y) {
+  return {static_cast<std::uint8_t>(x * 30), static_cast<std::uint8_t>(y * 30), 90, 255};
+}
+
+// A 6 x 6 sliced card, white on its top and left edges, blue inside, with borders of 2.
+inline std::unique_ptr<engine::Sprite> FramedCard() {
+  return std::make_unique<engine::Sprite>(
+      Picture(6, 6, [](int x, int y) { return x == 0 || y == 0 ? kWhite32 : kBlue32; }),
+      engine::Rect{0, 0, 6, 6}, engine::SpriteBorder{2, 2, 2, 2});
+}

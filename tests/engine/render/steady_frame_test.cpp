@@ -39,10 +39,6 @@ RectTransform& RectOf(const engine::Component& component) {
   return static_cast<RectTransform&>(component.transform());
 }
 
-Color32 Gradient(int x, int y) {
-  return {static_cast<std::uint8_t>(x * 30), static_cast<std::uint8_t>(y * 30), 90, 255};
-}
-
 // A bit of everything that draws, each part in a place of its own, and a renderer that has
 // painted it once. A frame after a change must show what a new renderer's full repaint shows; a
 // frame after none must not be painted at all.
@@ -50,9 +46,7 @@ class SteadyFrameTest : public RenderTest {
  public:
   SteadyFrameTest()
       : gradient(std::make_unique<Sprite>(Picture(8, 8, Gradient))),
-        framed(std::make_unique<Sprite>(
-            Picture(6, 6, [](int x, int y) { return x == 0 || y == 0 ? kWhite32 : kBlue32; }),
-            engine::Rect{0, 0, 6, 6}, engine::SpriteBorder{2, 2, 2, 2})),
+        framed(FramedCard()),
         texture(std::make_unique<engine::Texture>(Picture(8, 8, Gradient))),
         book(ReadSkeleton(kBookSkeleton)) {
     silhouetteShader.shaderName = engine::UiRenderer::kSilhouetteShaderName;
