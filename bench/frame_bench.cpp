@@ -346,6 +346,12 @@ struct SceneCost {
   auto measureFloor = [&floor, &floorMs] {
     floorMs.push_back(Measure(kFloorFramesPerRound, [&floor] { floor.Frame(); }).medianMs);
   };
+  // One show unmeasured first: the window's pictures, glyphs and stretches are made once, not
+  // per animated frame.
+  TakeEverythingDown();
+  setup.Frames(2);
+  if (!scene.show()) return std::nullopt;
+  setup.Frames(1 + kAnimatedFramesPerShow);
   for (int round = 0; round < kShowRounds; ++round) {
     TakeEverythingDown();
     setup.Frames(2);
