@@ -14,15 +14,20 @@
 #include "ui/DialogBox.h"
 #include "ui/Toast.h"
 
+// A host bridge whose activity answers every call with empty text.
+inline void InstallSilentHost() {
+  auto host = std::make_shared<engine::InProcessHost>();
+  auto activity = std::make_shared<engine::HostObject>();
+  activity->DefineMethod("receiveFromU3d", [](const std::string&) { return std::string(); });
+  host->SetStaticField("cn.tavrone.reader.MainActivity", "m_instance", activity);
+  engine::SetHostBridge(host);
+}
+
 // The shipped scene and assets, started, with a host that answers every call with empty text.
 class ShippedSceneTest : public EngineTest {
  protected:
   ShippedSceneTest() {
-    auto host = std::make_shared<engine::InProcessHost>();
-    auto activity = std::make_shared<engine::HostObject>();
-    activity->DefineMethod("receiveFromU3d", [](const std::string&) { return std::string(); });
-    host->SetStaticField("cn.tavrone.reader.MainActivity", "m_instance", activity);
-    engine::SetHostBridge(host);
+    InstallSilentHost();
     LoadMainScene(READINGMAP_ASSETS_DIR);
     StepFrames(2, 0.02);
   }

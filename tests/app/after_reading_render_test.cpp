@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ShippedSceneFixture.h"
 #include "app/main_scene.h"
 #include "config/TalkConfig.h"
 #include "data/BagDataSetting.h"
@@ -13,7 +14,6 @@
 #include "data/MapDataSetting.h"
 #include "data/UserAbilityDataSetting.h"
 #include "engine/platform/host_bridge.h"
-#include "engine/platform/in_process_host.h"
 #include "engine/render/ui_renderer.h"
 #include "engine/scene/scene.h"
 #include "net/MessageData.h"
@@ -99,11 +99,7 @@ void StoreJourney(int current) {
 class AfterReadingRenderTest : public EngineTest {
  protected:
   AfterReadingRenderTest() {
-    auto host = std::make_shared<engine::InProcessHost>();
-    auto activity = std::make_shared<engine::HostObject>();
-    activity->DefineMethod("receiveFromU3d", [](const std::string&) { return std::string(); });
-    host->SetStaticField("cn.tavrone.reader.MainActivity", "m_instance", activity);
-    engine::SetHostBridge(host);
+    InstallSilentHost();
     LoadMainScene(READINGMAP_ASSETS_DIR);
     StepFrames(2, 0.02);
     StoreJourney(8);

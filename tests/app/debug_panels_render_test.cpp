@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "ShippedSceneFixture.h"
 #include "app/main_scene.h"
 #include "engine/gui/gui.h"
 #include "engine/platform/application.h"
 #include "engine/platform/host_bridge.h"
-#include "engine/platform/in_process_host.h"
 #include "engine/platform/pointer.h"
 #include "engine/render/ui_renderer.h"
 #include "engine/scene/game_object.h"
@@ -28,11 +28,7 @@ class DebugPanelsPictureTest : public EngineTest {
  protected:
   DebugPanelsPictureTest() {
     engine::Application::OverrideDebugBuildForTesting(true);
-    auto host = std::make_shared<engine::InProcessHost>();
-    auto activity = std::make_shared<engine::HostObject>();
-    activity->DefineMethod("receiveFromU3d", [](const std::string&) { return std::string(); });
-    host->SetStaticField("cn.tavrone.reader.MainActivity", "m_instance", activity);
-    engine::SetHostBridge(host);
+    InstallSilentHost();
     LoadMainScene(READINGMAP_ASSETS_DIR);
     engine::Application::SetConsoleLogging(false);
     StepFrames(2, 0.02);
