@@ -94,6 +94,9 @@ constexpr int kShowRounds = 12;
 // The first frames of a show, after the one that builds the window.
 constexpr int kAnimatedFramesPerShow = 8;
 constexpr int kSettleFrames = 120;
+// After "ForceInit": the map's opening moves and the first faults on its pictures are over before
+// any scene is measured, so they are not counted against the first one.
+constexpr int kStartUpSettleFrames = 600;
 constexpr double kGiveUpSeconds = 10;
 constexpr double kSteadyTargetMs = 0.05;
 constexpr double kAnimatedTargetRatio = 1.5;
@@ -207,6 +210,7 @@ class RunnerSetup {
     ForceInit();
     renderer_ = std::make_unique<engine::UiRenderer>();
     renderer_->AttachTo(loop_);
+    Frames(kStartUpSettleFrames);
   }
 
   ~RunnerSetup() {
@@ -336,6 +340,12 @@ struct SceneCost {
   return setup.MeasureFrames(kSteadyFrames);
 }
 
+// The first frames of a show. Kept out of line, so a profiler can collect them alone
+// (valgrind --tool=callgrind --toggle-collect='*MeasureShowFrames*').
+[[gnu::noinline]] FrameCost MeasureShowFrames(RunnerSetup& setup) {
+  return setup.MeasureFrames(kAnimatedFramesPerShow);
+}
+
 // Nothing for a scene that cannot be shown. Kept out of line, so a profiler can collect it alone.
 [[gnu::noinline]] std::optional<SceneCost> MeasureScene(RunnerSetup& setup, Floor& floor,
                                                         const Scene& scene) {
@@ -357,7 +367,7 @@ struct SceneCost {
     setup.Frames(2);
     if (!scene.show()) return std::nullopt;
     setup.Frame();
-    FrameCost show = setup.MeasureFrames(kAnimatedFramesPerShow);
+    FrameCost show = MeasureShowFrames(setup);
     animatedMs.push_back(show.medianMs);
     animatedAllocations += show.allocationsPerFrame;
     measureFloor();
