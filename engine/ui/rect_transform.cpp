@@ -58,10 +58,14 @@ void RectTransform::SetAnchoredPosition(Vector2 position) {
 }
 
 Rect RectTransform::rect() const {
+  const std::uint64_t changes = DrawChanges::count();
+  if (rectMemo_.changesAt == changes) return rectMemo_.rect;
   const RectTransform* up = parentRectTransform();
   Vector2 parentSize = up ? up->rect().size() : Vector2::zero();
   Vector2 size = Scale(parentSize, anchorMax_ - anchorMin_) + sizeDelta_;
-  return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+  rectMemo_.rect = {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+  rectMemo_.changesAt = changes;
+  return rectMemo_.rect;
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {

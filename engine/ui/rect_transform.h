@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "engine/scene/component.h"
 #include "engine/scene/math.h"
@@ -81,6 +82,22 @@ class RectTransform : public Cloneable<RectTransform, Transform> {
   Vector2 pivot_{0.5f, 0.5f};
   Vector2 sizeDelta_{100, 100};
 
+  // The last rect() worked out and the draw-change count it holds for: every change that can move
+  // a rectangle (anchors, pivot, size, a parent's rectangle, re-parenting) moves that count, so
+  // painting a deep canvas works each rectangle out once, not once per descendant. A copy (a
+  // clone) starts empty.
+  struct RectMemo {
+    RectMemo() = default;
+    RectMemo(const RectMemo&) {}
+    RectMemo& operator=(const RectMemo&) {
+      changesAt = kNone;
+      return *this;
+    }
+    static constexpr std::uint64_t kNone = UINT64_MAX;
+    std::uint64_t changesAt = kNone;
+    Rect rect;
+  };
+  mutable RectMemo rectMemo_;
   // The state the local position was last settled for. A new transform counts as settled under
   // no parent, so its anchored position starts at its local position: (0, 0).
   mutable Vector2 settledReference_;

@@ -180,3 +180,27 @@ TEST_F(RectTransformTest, ReparentingThatKeepsTheWorldPoseKeepsTheCorners) {
 }
 
 }  // namespace
+
+// A rectangle read once must follow every later change that moves it, however far up.
+TEST_F(RectTransformTest, ARectangleReadBeforeALayoutChangeFollowsIt) {
+  RectTransform& middle = Child({0, 0}, {1, 1}, {0.5f, 0.5f}, {-100, 0}, {0, 0});
+  RectTransform& leaf =
+      Child({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -100}, {0, 0}, &middle.gameObject());
+  EXPECT_EQ(leaf.rect(), Rect(-150, -50, 300, 100));
+
+  RectOf(parent).SetSizeDelta({600, 300});
+  EXPECT_EQ(leaf.rect(), Rect(-250, -100, 500, 200));
+
+  middle.SetAnchors({0, 0}, {0.5f, 1});
+  EXPECT_EQ(leaf.rect(), Rect(-100, -100, 200, 200));
+
+  GameObject* small = GameObject::CreateWith<RectTransform>("Small");
+  RectOf(small).SetSizeDelta({300, 400});
+  EXPECT_EQ(middle.rect().size(), Vector2(200, 300));
+  middle.SetParent(&small->transform(), false);
+  EXPECT_EQ(leaf.rect(), Rect(-25, -150, 50, 300));
+
+  GameObject* copy = engine::Instantiate(middle.gameObject(), &parent->transform());
+  const RectTransform& copiedLeaf = static_cast<RectTransform&>(*copy->transform().GetChild(0));
+  EXPECT_EQ(copiedLeaf.rect(), Rect(-100, -100, 200, 200));
+}
