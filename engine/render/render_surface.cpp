@@ -12,6 +12,7 @@
 
 #include "engine/platform/exceptions.h"
 #include "engine/platform/log.h"
+#include "engine/render/sdl_blend.h"
 
 namespace engine {
 namespace {
@@ -80,43 +81,16 @@ bool Turned(const SurfaceQuad& quad) {
 
 // Blends the texels copied onto `from` (the pictures' format; transparent where no triangle
 // covers) over `to` (the surface's format) inside `area`, as SDL's software triangles blend a
-// texture modulated by one vertex colour: colour and alpha modulated when not full, the colour
-// premultiplied by the alpha, then over the pixel below, each step rounded down.
+// texture modulated by one vertex colour.
 void BlendCopied(const SDL_Surface& from, SDL_Surface& to, const PixelRect& area, Color32 color) {
-  const bool modulateColour = color.r != 255 || color.g != 255 || color.b != 255;
-  const bool modulateAlpha = color.a != 255;
+  const ModulatedBlend blend(color);
   for (int y = area.y; y < area.bottom(); ++y) {
     const auto* texel = static_cast<const std::uint8_t*>(from.pixels) +
                         std::size_t(y) * from.pitch + std::size_t(area.x) * 4;
     auto* pixel = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(to.pixels) +
                                                    std::size_t(y) * to.pitch) +
                   area.x;
-    for (int x = 0; x < area.width; ++x, texel += 4, ++pixel) {
-      std::uint32_t srcA = texel[3];
-      // Nothing shows of a transparent texel, covered or not.
-      if (srcA == 0) continue;
-      std::uint32_t srcR = texel[0];
-      std::uint32_t srcG = texel[1];
-      std::uint32_t srcB = texel[2];
-      if (modulateColour) {
-        srcR = srcR * color.r / 255;
-        srcG = srcG * color.g / 255;
-        srcB = srcB * color.b / 255;
-      }
-      if (modulateAlpha) srcA = srcA * color.a / 255;
-      if (srcA < 255) {
-        srcR = srcR * srcA / 255;
-        srcG = srcG * srcA / 255;
-        srcB = srcB * srcA / 255;
-      }
-      const std::uint32_t below = *pixel;
-      const std::uint32_t keep = 255 - srcA;
-      const std::uint32_t dstA = srcA + keep * (below >> 24) / 255;
-      const std::uint32_t dstR = srcR + keep * ((below >> 16) & 0xff) / 255;
-      const std::uint32_t dstG = srcG + keep * ((below >> 8) & 0xff) / 255;
-      const std::uint32_t dstB = srcB + keep * (below & 0xff) / 255;
-      *pixel = dstA << 24 | dstR << 16 | dstG << 8 | dstB;
-    }
+    for (int x = 0; x < area.width; ++x, texel += 4, ++pixel) *pixel = blend.Over(texel, *pixel);
   }
 }
 
