@@ -13,6 +13,7 @@
 #include "engine/platform/exceptions.h"
 #include "engine/platform/log.h"
 #include "engine/render/sdl_blend.h"
+#include "engine/render/sdl_triangles.h"
 
 namespace engine {
 namespace {
@@ -79,21 +80,6 @@ bool Turned(const SurfaceQuad& quad) {
   return true;
 }
 
-// Blends the texels copied onto `from` (the pictures' format; transparent where no triangle
-// covers) over `to` (the surface's format) inside `area`, as SDL's software triangles blend a
-// texture modulated by one vertex colour.
-void BlendCopied(const SDL_Surface& from, SDL_Surface& to, const PixelRect& area, Color32 color) {
-  const ModulatedBlend blend(color);
-  for (int y = area.y; y < area.bottom(); ++y) {
-    const auto* texel = static_cast<const std::uint8_t*>(from.pixels) +
-                        std::size_t(y) * from.pitch + std::size_t(area.x) * 4;
-    auto* pixel = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(to.pixels) +
-                                                   std::size_t(y) * to.pitch) +
-                  area.x;
-    for (int x = 0; x < area.width; ++x, texel += 4, ++pixel) *pixel = blend.Over(texel, *pixel);
-  }
-}
-
 std::vector<std::uint8_t> WhiteWithAlphaOf(const PixelData& picture) {
   std::vector<std::uint8_t> white = picture.rgba;
   for (std::size_t i = 0; i + 3 < white.size(); i += 4) std::memset(&white[i], 0xff, 3);
@@ -133,16 +119,12 @@ RenderSurface::RenderSurface(int width, int height)
                                     std::to_string(height) + " render surface: " + error);
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  textures_.renderer = renderer_;
-  opaqueCopies_.renderer = renderer_;
 }
 
 RenderSurface::~RenderSurface() {
-  for (Textures* textures : {&textures_, &opaqueCopies_, &scratchTextures_}) {
+  for (Textures* textures : {&textures_, &opaqueCopies_}) {
     for (auto& [key, entry] : textures->pictures) SDL_DestroyTexture(entry.texture);
   }
-  SDL_DestroyRenderer(scratchTextures_.renderer);
-  SDL_FreeSurface(scratch_);
   SDL_DestroyRenderer(renderer_);
   SDL_FreeSurface(surface_);
   SDL_FreeSurface(backdrop_);
@@ -303,35 +285,9 @@ bool RenderSurface::DrawTurnedQuad(const std::shared_ptr<const PixelData>& pictu
   if (!Turned(target)) return false;
   const PixelRect area = Intersect(ReachOf(target), Intersect(clip_, {0, 0, width_, height_}));
   if (area.empty()) return true;
-  if (!MakeScratch()) return false;
-  SDL_Texture* texture = TextureOf(scratchTextures_, picture, style);
-  if (!texture) return false;
-  // The scratch surface keeps the clip its renderer last drew under, which a fill obeys.
-  SDL_SetClipRect(scratch_, nullptr);
-  SDL_Rect rect = ToSdl(area);
-  SDL_FillRect(scratch_, &rect, 0);
-  SDL_Rect clip = ToSdl(clip_);
-  SDL_RenderSetClipRect(scratchTextures_.renderer, &clip);
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-  SDL_SetTextureColorMod(texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(texture, 255);
-  DrawQuad(scratchTextures_.renderer, texture, target, uv, kUntinted);
-  SDL_RenderFlush(scratchTextures_.renderer);
   Flush();
-  BlendCopied(*scratch_, *surface_, area, color);
-  return true;
-}
-
-bool RenderSurface::MakeScratch() {
-  if (scratch_) return true;
-  scratch_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, kPictureFormat);
-  if (scratch_) scratchTextures_.renderer = SDL_CreateSoftwareRenderer(scratch_);
-  if (scratchTextures_.renderer) return true;
-  PlatformLog::Write(LogType::Warning,
-                     std::string("turned pictures are drawn the slow way: ") + SDL_GetError());
-  SDL_FreeSurface(scratch_);
-  scratch_ = nullptr;
-  return false;
+  return BlendQuadAsSdlTriangles(*picture, style == PictureStyle::Silhouette, *surface_, area,
+                                 target, uv, color);
 }
 
 void RenderSurface::FillQuad(const SurfaceQuad& target, Color32 color) {
@@ -365,7 +321,7 @@ void RenderSurface::DrawTexture(SDL_Texture* texture, const PixelRect& target, C
 }
 
 void RenderSurface::ForgetReleasedPictures() {
-  for (Textures* textures : {&textures_, &opaqueCopies_, &scratchTextures_}) {
+  for (Textures* textures : {&textures_, &opaqueCopies_}) {
     std::erase_if(textures->pictures, [](auto& item) {
       if (!item.second.picture.expired()) return false;
       SDL_DestroyTexture(item.second.texture);
@@ -452,19 +408,13 @@ bool RenderSurface::DrawsAsFill(const PixelData* picture, PictureStyle style,
 
 SDL_Texture* RenderSurface::TextureOf(const std::shared_ptr<const PixelData>& picture,
                                       PictureStyle style) {
-  return TextureOf(textures_, picture, style);
-}
-
-SDL_Texture* RenderSurface::TextureOf(Textures& textures,
-                                      const std::shared_ptr<const PixelData>& picture,
-                                      PictureStyle style) {
   if (!picture || picture->width <= 0 || picture->height <= 0) return nullptr;
   if (picture->rgba.size() < std::size_t(picture->width) * picture->height * 4) return nullptr;
   // A picture SDL refused keeps its null texture, so it is reported once.
-  PictureTexture& entry = textures.pictures[{picture.get(), style}];
+  PictureTexture& entry = textures_.pictures[{picture.get(), style}];
   if (entry.picture.lock() == picture) return entry.texture;
   SDL_DestroyTexture(entry.texture);
-  entry = {picture, MakeTexture(textures.renderer, *picture, style)};
+  entry = {picture, MakeTexture(renderer_, *picture, style)};
   return entry.texture;
 }
 

@@ -118,31 +118,26 @@ class RenderSurface {
     SDL_Texture* texture = nullptr;
   };
   using PictureKey = std::pair<const PixelData*, PictureStyle>;
-  // The textures made for one renderer, keyed by the picture's address, which its weak pointer
-  // checks: a key whose picture died is stale even when a new picture takes its address.
+  // Textures keyed by the picture's address, which its weak pointer checks: a key whose picture
+  // died is stale even when a new picture takes its address.
   struct Textures {
-    SDL_Renderer* renderer = nullptr;
     std::map<PictureKey, PictureTexture> pictures;
   };
 
   // Made on first use; nullptr when SDL refuses (reported).
   SDL_Texture* TextureOf(const std::shared_ptr<const PixelData>& picture, PictureStyle style);
-  SDL_Texture* TextureOf(Textures& textures, const std::shared_ptr<const PixelData>& picture,
-                         PictureStyle style);
   static SDL_Texture* MakeTexture(SDL_Renderer* renderer, const PixelData& picture,
                                   PictureStyle style);
   // An opaque picture blended untinted leaves its own pixels, which a copy in the surface's format
   // puts there without blending (a plain copy of rows). Nullptr for pictures not opaque.
   SDL_Texture* OpaqueCopyOf(const std::shared_ptr<const PixelData>& picture);
   SDL_Texture* MakeOpaqueCopy(const PixelData& picture);
-  // A turned quad, as SDL blends it, in two steps: SDL's own triangles copy the texels that
-  // cover each pixel onto the scratch surface, then they are blended here by SDL's formula, in
-  // far fewer steps than SDL's general per-pixel blend. False when it cannot (SDL's triangles
-  // would be taken as an upright rectangle, or the scratch surface cannot be made).
+  // A turned quad blended as SDL's software triangles blend it, in one pass (see
+  // BlendQuadAsSdlTriangles). False when SDL's own triangles must draw it: SDL would take it as
+  // an upright rectangle, or it is one the one pass does not promise to match.
   bool DrawTurnedQuad(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
                       const SurfaceQuad& target, const std::array<SDL_FPoint, 4>& uv,
                       Color32 color);
-  bool MakeScratch();
   // A region of a picture stretched to a size, as SDL stretches it.
   struct Stretch {
     std::weak_ptr<const PixelData> picture;
@@ -181,9 +176,6 @@ class RenderSurface {
   // frame to frame.
   std::array<Stretch, 4> stretches_;
   std::uint64_t stretchUses_ = 0;
-  // Pixels in the textures' format, where turned quads are first copied; made on first use.
-  SDL_Surface* scratch_ = nullptr;
-  Textures scratchTextures_;
 };
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -255,7 +257,8 @@ TEST_F(RenderSurfaceTest, AStretchedPictureRepaintedInPartMatchesItDrawnWhole) {
 
 // SDL's software renderer drawing the quad's two triangles, blended, over the same ground.
 PixelData PlainSdlQuad(const PixelData& ground, const PixelData& picture, PictureStyle style,
-                       const engine::SurfaceQuad& quad, const PixelRect& clip, Color32 color) {
+                       const engine::SurfaceQuad& quad, const PixelRect& clip, Color32 color,
+                       std::optional<PixelRect> source = std::nullopt) {
   SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, RenderSurface::PixelFormat());
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
@@ -280,7 +283,14 @@ PixelData PlainSdlQuad(const PixelData& ground, const PixelData& picture, Pictur
   SDL_Texture* texture = textureOf(shown);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   std::vector<SDL_Vertex> vertices(4);
-  const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const PixelRect region = source.value_or(PixelRect{0, 0, picture.width, picture.height});
+  const auto width = static_cast<float>(picture.width);
+  const auto height = static_cast<float>(picture.height);
+  const float left = static_cast<float>(region.x) / width;
+  const float right = static_cast<float>(region.right()) / width;
+  const float top = static_cast<float>(region.y) / height;
+  const float bottom = static_cast<float>(region.bottom()) / height;
+  const SDL_FPoint uv[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
   for (int i = 0; i < 4; ++i) {
     vertices[i].position = {quad[i].x, quad[i].y};
     vertices[i].color = {color.r, color.g, color.b, color.a};
@@ -389,6 +399,55 @@ TEST_F(RenderSurfaceTest, ATurnedPictureBlendsAsSdlsTrianglesBlendIt) {
     PixelData expected =
         PlainSdlQuad(*ground, *picture, data.style, data.quad, data.clip, data.color);
     EXPECT_EQ(DifferingPixels(surface.Capture(), expected), 0);
+  }
+}
+
+// Parallelograms of every size and slant (from under a pixel to past the surface, folded ones
+// among them), from any region of pictures of odd sizes, under any clip and colour.
+TEST_F(RenderSurfaceTest, AnyTurnedQuadBlendsAsSdlsTrianglesBlendIt) {
+  std::mt19937 random(20261225);
+  auto between = [&random](float low, float high) {
+    return std::uniform_real_distribution<float>(low, high)(random);
+  };
+  auto upTo = [&random](int count) {
+    return std::uniform_int_distribution<int>(0, count - 1)(random);
+  };
+  for (int round = 0; round < 1000; ++round) {
+    SCOPED_TRACE(round);
+    const int pictureWidth = 1 + upTo(40);
+    const int pictureHeight = 1 + upTo(40);
+    auto picture = Picture(pictureWidth, pictureHeight, [&](int, int) {
+      return Color32{static_cast<std::uint8_t>(upTo(256)), static_cast<std::uint8_t>(upTo(256)),
+                     static_cast<std::uint8_t>(upTo(256)), static_cast<std::uint8_t>(upTo(256))};
+    });
+    const int sourceX = upTo(pictureWidth);
+    const int sourceY = upTo(pictureHeight);
+    const PixelRect source{sourceX, sourceY, 1 + upTo(pictureWidth - sourceX),
+                           1 + upTo(pictureHeight - sourceY)};
+    const float size = round % 10 == 0 ? 0.7f : round % 10 == 1 ? 120.0f : 40.0f;
+    const engine::Vector2 origin{between(-20, kWidth + 20), between(-20, kHeight + 20)};
+    const engine::Vector2 across{between(-size, size), between(-size, size)};
+    const engine::Vector2 down{between(-size, size), between(-size, size)};
+    engine::SurfaceQuad quad{origin, origin + across, origin + across + down, origin + down};
+    if (round % 7 == 0) std::swap(quad[1], quad[2]);
+    const int clipX = upTo(kWidth);
+    const int clipY = upTo(kHeight);
+    const PixelRect clip =
+        round % 2 ? PixelRect{0, 0, kWidth, kHeight}
+                  : PixelRect{clipX, clipY, 1 + upTo(kWidth - clipX), 1 + upTo(kHeight - clipY)};
+    const Color32 color = round % 3 ? kWhite32
+                                    : Color32{static_cast<std::uint8_t>(upTo(256)),
+                                              static_cast<std::uint8_t>(upTo(256)),
+                                              static_cast<std::uint8_t>(upTo(256)),
+                                              static_cast<std::uint8_t>(1 + upTo(255))};
+    const PictureStyle style = round % 5 == 0 ? PictureStyle::Silhouette : PictureStyle::Tinted;
+    RenderSurface surface(kWidth, kHeight);
+    ground = Picture(kWidth, kHeight, Ground);
+    CopyGround(surface);
+    surface.SetClip(clip);
+    surface.DrawPictureQuad(picture, style, source, quad, color);
+    const PixelData expected = PlainSdlQuad(*ground, *picture, style, quad, clip, color, source);
+    ASSERT_EQ(DifferingPixels(surface.Capture(), expected), 0);
   }
 }
 
