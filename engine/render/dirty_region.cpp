@@ -38,7 +38,7 @@ bool DrawnWholeOnly(const DrawCommand& command) {
       return (command.source.width != command.target.width ||
               command.source.height != command.target.height) &&
              !RenderSurface::StretchesExactly(command.picture.get(), command.style, command.source,
-                                              command.target, command.clip);
+                                              command.target);
     case DrawCommand::Kind::FillQuad:
     case DrawCommand::Kind::PictureQuad:
       return true;

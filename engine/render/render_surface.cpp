@@ -86,6 +86,49 @@ std::vector<std::uint8_t> WhiteWithAlphaOf(const PixelData& picture) {
   return white;
 }
 
+// What SDL_BlitScaled makes of a scaled copy under a clip: the edges the clip cuts moved in
+// doubles, source and target rounded, then each kept inside its surface.
+struct SdlScaledCopy {
+  PixelRect source;
+  PixelRect target;
+};
+
+SdlScaledCopy CutAsSdlCutsAScaledCopy(const PixelRect& source, const PixelRect& target,
+                                      const PixelRect& clip, const PixelRect& picture) {
+  struct Span {
+    double sourceStart, sourceEnd, targetStart, targetEnd;
+  };
+  auto cut = [](int sourceStart, int sourceSize, int targetStart, int targetSize, int clipStart,
+                int clipSize) {
+    const double scaling = double(targetSize) / sourceSize;
+    Span span{double(sourceStart), double(sourceStart) + sourceSize,
+              double(targetStart) - clipStart, double(targetStart) - clipStart + targetSize};
+    if (span.targetStart < 0) {
+      span.sourceStart -= span.targetStart / scaling;
+      span.targetStart = 0;
+    }
+    if (span.targetEnd > clipSize) {
+      span.sourceEnd -= (span.targetEnd - clipSize) / scaling;
+      span.targetEnd = clipSize;
+    }
+    span.targetStart += clipStart;
+    span.targetEnd += clipStart;
+    return span;
+  };
+  const Span across = cut(source.x, source.width, target.x, target.width, clip.x, clip.width);
+  const Span down = cut(source.y, source.height, target.y, target.height, clip.y, clip.height);
+  auto rounded = [](const Span& x, const Span& y, bool ofSource) {
+    const double left = ofSource ? x.sourceStart : x.targetStart;
+    const double right = ofSource ? x.sourceEnd : x.targetEnd;
+    const double top = ofSource ? y.sourceStart : y.targetStart;
+    const double bottom = ofSource ? y.sourceEnd : y.targetEnd;
+    return PixelRect{int(std::round(left)), int(std::round(top)), int(std::round(right - left)),
+                     int(std::round(bottom - top))};
+  };
+  return {Intersect(rounded(across, down, true), picture),
+          Intersect(rounded(across, down, false), clip)};
+}
+
 }  // namespace
 
 PixelRect ReachOf(const SurfaceQuad& quad) {
@@ -174,8 +217,8 @@ void RenderSurface::DrawPicture(const std::shared_ptr<const PixelData>& picture,
   if (DrawsAsFill(picture.get(), style, source, target, color, ownClip, width_, height_)) {
     return Fill(target, *OpaqueColourOf(*picture, source));
   }
-  if (StretchesExactly(picture.get(), style, source, target, ownClip)) {
-    return DrawStretched(picture, source, target, color);
+  if (StretchesExactly(picture.get(), style, source, target)) {
+    return DrawStretchedAsSdl(picture, source, target, color, ownClip);
   }
   SDL_Rect from = ToSdl(source);
   SDL_Rect to = ToSdl(target);
@@ -194,11 +237,23 @@ void RenderSurface::DrawPicture(const std::shared_ptr<const PixelData>& picture,
 }
 
 bool RenderSurface::StretchesExactly(const PixelData* picture, PictureStyle style,
-                                     const PixelRect& source, const PixelRect& target,
-                                     const PixelRect& ownClip) {
+                                     const PixelRect& source, const PixelRect& target) {
   const bool stretched = source.width != target.width || source.height != target.height;
-  return picture && style == PictureStyle::Tinted && stretched && Holds(*picture, source) &&
-         Intersect(target, ownClip) == target;
+  return picture && style == PictureStyle::Tinted && stretched && Holds(*picture, source);
+}
+
+// SDL stretches a copy that reaches past the surface whole and then clips it; one inside the
+// surface it cuts to the clip first, stretching only the part of the source that lands inside.
+void RenderSurface::DrawStretchedAsSdl(const std::shared_ptr<const PixelData>& picture,
+                                       const PixelRect& source, const PixelRect& target,
+                                       Color32 color, const PixelRect& ownClip) {
+  const PixelRect surface{0, 0, width_, height_};
+  if (Intersect(target, surface) != target) return DrawStretched(picture, source, target, color);
+  const SdlScaledCopy cut = CutAsSdlCutsAScaledCopy(source, target, Intersect(ownClip, surface),
+                                                    {0, 0, picture->width, picture->height});
+  if (!cut.source.empty() && !cut.target.empty()) {
+    DrawStretched(picture, cut.source, cut.target, color);
+  }
 }
 
 void RenderSurface::DrawStretched(const std::shared_ptr<const PixelData>& picture,

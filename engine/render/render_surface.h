@@ -70,13 +70,11 @@ class RenderSurface {
   void DrawPicture(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
                    const PixelRect& source, const PixelRect& target, Color32 color,
                    const PixelRect& ownClip);
-  // True when the picture is stretched so that any clip narrower than `ownClip` leaves the
-  // pixels inside it as they are under `ownClip`: SDL stretches a picture that its clip does not
-  // cut, and that picture is then blended pixel by pixel; one the clip cuts it samples from
-  // where the clip cuts it. Silhouettes are left to SDL.
+  // True when the picture is stretched so that any clip narrower than its own leaves the pixels
+  // inside it as they are under its own: it is stretched as SDL stretches it under its own clip
+  // and then blended pixel by pixel. Silhouettes are left to SDL.
   static bool StretchesExactly(const PixelData* picture, PictureStyle style,
-                               const PixelRect& source, const PixelRect& target,
-                               const PixelRect& ownClip);
+                               const PixelRect& source, const PixelRect& target);
   // The same over any quad (a turned one); the source's corners go to the quad's in order.
   void DrawPictureQuad(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
                        const PixelRect& source, const SurfaceQuad& target, Color32 color);
@@ -148,8 +146,10 @@ class RenderSurface {
     std::vector<std::uint8_t> pixels;
     std::uint64_t lastUse = 0;
   };
-  // Stretched whole as SDL stretches a picture its clip does not cut, then blended under the clip
-  // set.
+  // Stretched as SDL stretches it under `ownClip`, then blended under the clip set.
+  void DrawStretchedAsSdl(const std::shared_ptr<const PixelData>& picture, const PixelRect& source,
+                          const PixelRect& target, Color32 color, const PixelRect& ownClip);
+  // Stretched whole, then blended under the clip set.
   void DrawStretched(const std::shared_ptr<const PixelData>& picture, const PixelRect& source,
                      const PixelRect& target, Color32 color);
   // One of the last few stretches made, or a new one in place of the least recently used;

@@ -211,37 +211,70 @@ TEST_F(RenderSurfaceTest, AnOpaquePictureCopiedIsWhatSdlBlendsOfIt) {
   }
 }
 
+constexpr PixelRect kWhole{0, 0, kWidth, kHeight};
+
 const struct {
   const char* name;
   PixelRect source;
   PixelRect target;
+  // The clip it is drawn under when the whole surface is painted, and the part repainted.
+  PixelRect ownClip;
   PixelRect region;
   Color32 color;
 } kStretchCases[] = {
-    {"Enlarged", {0, 0, 12, 10}, {3, 4, 53, 37}, {10, 7, 21, 30}, {255, 255, 255, 255}},
-    {"Shrunk", {0, 0, 12, 10}, {30, 20, 7, 5}, {32, 19, 3, 9}, {255, 255, 255, 255}},
-    {"OneWayOnly", {2, 1, 8, 8}, {5, 5, 8, 40}, {0, 20, kWidth, 3}, {255, 255, 255, 255}},
-    {"TintedAndFaded", {0, 0, 12, 10}, {3, 4, 53, 37}, {40, 0, 24, 48}, {250, 100, 20, 150}},
-    {"RegionPastThePicture", {1, 1, 10, 8}, {3, 4, 53, 37}, {0, 0, 20, 20}, {255, 255, 255, 255}},
+    {"Enlarged", {0, 0, 12, 10}, {3, 4, 53, 37}, kWhole, {10, 7, 21, 30}, {255, 255, 255, 255}},
+    {"Shrunk", {0, 0, 12, 10}, {30, 20, 7, 5}, kWhole, {32, 19, 3, 9}, {255, 255, 255, 255}},
+    {"OneWayOnly", {2, 1, 8, 8}, {5, 5, 8, 40}, kWhole, {0, 20, kWidth, 3}, {255, 255, 255, 255}},
+    {"TintedAndFaded",
+     {0, 0, 12, 10},
+     {3, 4, 53, 37},
+     kWhole,
+     {40, 0, 24, 48},
+     {250, 100, 20, 150}},
+    {"RegionPastThePicture",
+     {1, 1, 10, 8},
+     {3, 4, 53, 37},
+     kWhole,
+     {0, 0, 20, 20},
+     {255, 255, 255, 255}},
+    {"CutByItsOwnClip",
+     {0, 0, 12, 10},
+     {3, 4, 53, 37},
+     {11, 9, 29, 23},
+     {15, 0, 9, 48},
+     {255, 255, 255, 255}},
+    {"ShrunkAndCutByItsOwnClip",
+     {1, 0, 11, 10},
+     {20, 10, 7, 6},
+     {22, 12, 30, 30},
+     {0, 13, kWidth, 2},
+     {90, 255, 255, 200}},
+    {"PastTheSurfaceAndCutByItsOwnClip",
+     {0, 0, 12, 10},
+     {-9, 20, 53, 37},
+     {4, 25, 20, 20},
+     {0, 30, 15, 8},
+     {255, 255, 255, 255}},
 };
 
-// A stretched picture whose own clip does not cut it, repainted inside a smaller region, shows
-// there what it shows drawn whole.
+// A stretched picture repainted inside a smaller region shows there what it shows drawn whole
+// under its own clip.
 TEST_F(RenderSurfaceTest, AStretchedPictureRepaintedInPartMatchesItDrawnWhole) {
   auto picture = Picture(12, 10, [](int x, int y) {
     return Color32{static_cast<std::uint8_t>(x * 21), static_cast<std::uint8_t>(y * 27),
                    static_cast<std::uint8_t>(x * y * 2), static_cast<std::uint8_t>(x * 23 + y)};
   });
-  const PixelRect whole{0, 0, kWidth, kHeight};
   for (const auto& data : kStretchCases) {
     SCOPED_TRACE(data.name);
     RenderSurface surface(kWidth, kHeight);
     ground = Picture(kWidth, kHeight, Ground);
     CopyGround(surface);
-    surface.SetClip(data.region);
-    surface.DrawPicture(picture, PictureStyle::Tinted, data.source, data.target, data.color, whole);
+    surface.SetClip(Intersect(data.region, data.ownClip));
+    surface.DrawPicture(picture, PictureStyle::Tinted, data.source, data.target, data.color,
+                        data.ownClip);
     PixelData drawn = surface.Capture();
-    PixelData expected = PlainSdl(*ground, *picture, data.source, data.target, whole, data.color);
+    PixelData expected =
+        PlainSdl(*ground, *picture, data.source, data.target, data.ownClip, data.color);
     // Outside the region only the ground shows.
     for (int y = 0; y < kHeight; ++y) {
       for (int x = 0; x < kWidth; ++x) {
