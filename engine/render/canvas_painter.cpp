@@ -381,8 +381,8 @@ void CanvasPainter::PaintText(const Text& text, const RectTransform& rect, Passe
         if (!glyph) continue;
         int pen = Round(lineStart.x + placed.x * scale.x);
         PixelRect target{pen + glyph->left, boxTop, glyph->width, glyph->height};
-        list_.DrawTexture(glyph->texture, target.Offset(pass.dx, pass.dy),
-                          pass.ColorFor(placed.color * tint));
+        list_.DrawPicture(glyph->picture, PictureStyle::Tinted, {0, 0, glyph->width, glyph->height},
+                          target.Offset(pass.dx, pass.dy), pass.ColorFor(placed.color * tint));
       }
     }
   }

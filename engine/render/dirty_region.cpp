@@ -43,7 +43,6 @@ bool DrawnWholeOnly(const DrawCommand& command) {
     case DrawCommand::Kind::PictureQuad:
       return true;
     case DrawCommand::Kind::Fill:
-    case DrawCommand::Kind::Texture:
       return false;
   }
   return false;

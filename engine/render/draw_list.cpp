@@ -25,8 +25,6 @@ bool DrawCommand::SameAs(const DrawCommand& other) const {
     case Kind::PictureQuad:
       return style == other.style && picture == other.picture && source == other.source &&
              SameQuad(quad, other.quad);
-    case Kind::Texture:
-      return texture == other.texture && target == other.target;
   }
   return false;
 }
@@ -80,16 +78,6 @@ void DrawList::DrawPictureQuad(const std::shared_ptr<const PixelData>& picture, 
   Add(std::move(command), ReachOf(target));
 }
 
-void DrawList::DrawTexture(SDL_Texture* texture, const PixelRect& target, Color32 color) {
-  if (!texture || target.empty() || color.a == 0) return;
-  DrawCommand command;
-  command.kind = DrawCommand::Kind::Texture;
-  command.color = color;
-  command.target = target;
-  command.texture = texture;
-  Add(std::move(command), target);
-}
-
 void DrawList::Add(DrawCommand command, const PixelRect& reach) {
   command.clip = clip_;
   command.bounds = Intersect(reach, clip_);
@@ -122,8 +110,6 @@ void RunCommand(RenderSurface& surface, const DrawCommand& command, const PixelR
     case DrawCommand::Kind::PictureQuad:
       return surface.DrawPictureQuad(command.picture, command.style, command.source, command.quad,
                                      command.color);
-    case DrawCommand::Kind::Texture:
-      return surface.DrawTexture(command.texture, command.target, command.color);
   }
 }
 

@@ -8,28 +8,24 @@
 #include "engine/render/pixel_rect.h"
 #include "engine/render/render_surface.h"
 
-struct SDL_Texture;
-
 namespace engine {
 
 // One draw onto a surface, as RenderSurface runs it, with the clip in force and the pixels it may
 // touch.
 struct DrawCommand {
-  enum class Kind : std::uint8_t { Fill, FillQuad, Picture, PictureQuad, Texture };
+  enum class Kind : std::uint8_t { Fill, FillQuad, Picture, PictureQuad };
 
   Kind kind = Kind::Fill;
   PictureStyle style = PictureStyle::Tinted;
   Color32 color;
   PixelRect clip;
-  // Fill, Picture and Texture.
+  // Fill and Picture.
   PixelRect target;
   // FillQuad and PictureQuad.
   SurfaceQuad quad{};
   // Picture and PictureQuad.
   PixelRect source;
   std::shared_ptr<const PixelData> picture;
-  // Texture.
-  SDL_Texture* texture = nullptr;
   // Inside the clip; empty when nothing can show.
   PixelRect bounds;
 
@@ -56,7 +52,6 @@ class DrawList {
                    const PixelRect& source, const PixelRect& target, Color32 color);
   void DrawPictureQuad(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
                        const PixelRect& source, const SurfaceQuad& target, Color32 color);
-  void DrawTexture(SDL_Texture* texture, const PixelRect& target, Color32 color);
 
   std::span<const DrawCommand> commands() const { return commands_; }
 

@@ -11,7 +11,6 @@
 namespace engine {
 
 GlyphCache::Face::~Face() {
-  for (auto& [character, glyph] : glyphs_) SDL_DestroyTexture(glyph.texture);
   TTF_CloseFont(font_);
 }
 
@@ -22,7 +21,7 @@ int GlyphCache::Face::boxHeight() const {
 const Glyph* GlyphCache::Face::Find(char16_t character) {
   auto [it, inserted] = glyphs_.try_emplace(character);
   if (inserted) it->second = Render(character);
-  return it->second.texture ? &it->second : nullptr;
+  return it->second.picture ? &it->second : nullptr;
 }
 
 Glyph GlyphCache::Face::Render(char16_t character) const {
@@ -31,14 +30,21 @@ Glyph GlyphCache::Face::Render(char16_t character) const {
   if (TTF_GlyphMetrics32(font_, character, &minX, &maxX, &minY, &maxY, &advance) != 0) return {};
   SDL_Surface* drawn = TTF_RenderGlyph32_Blended(font_, character, SDL_Color{255, 255, 255, 255});
   if (!drawn) return {};
-  Glyph glyph{SDL_CreateTextureFromSurface(renderer_, drawn), drawn->w, drawn->h,
-              std::min(minX, 0)};
+  auto picture = std::make_shared<PixelData>();
+  picture->width = drawn->w;
+  picture->height = drawn->h;
+  picture->rgba.resize(std::size_t(drawn->w) * drawn->h * 4);
+  const bool converted =
+      SDL_ConvertPixels(drawn->w, drawn->h, drawn->format->format, drawn->pixels, drawn->pitch,
+                        SDL_PIXELFORMAT_RGBA32, picture->rgba.data(), drawn->w * 4) == 0;
   SDL_FreeSurface(drawn);
-  if (glyph.texture) SDL_SetTextureBlendMode(glyph.texture, SDL_BLENDMODE_BLEND);
-  return glyph;
+  if (!converted) return {};
+  const int width = picture->width;
+  const int height = picture->height;
+  return {std::move(picture), width, height, std::min(minX, 0)};
 }
 
-GlyphCache::GlyphCache(SDL_Renderer* renderer) : renderer_(renderer) {
+GlyphCache::GlyphCache() {
   // Counted by SDL2_ttf: each cache holds one start.
   if (TTF_Init() != 0) {
     throw InvalidOperationException(std::string("SDL2_ttf cannot start: ") + TTF_GetError());
@@ -64,7 +70,7 @@ GlyphCache::Face* GlyphCache::FaceOf(const FontKey& key) {
     return nullptr;
   }
   TTF_SetFontHinting(font, TTF_HINTING_NONE);
-  face = std::make_unique<Face>(font, renderer_);
+  face = std::make_unique<Face>(font);
   return face.get();
 }
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <utility>
 
-struct SDL_Renderer;
-struct SDL_Texture;
+#include "engine/resources/pixel_data.h"
+
 typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
@@ -48,7 +48,7 @@ struct FontKeyOrder {
 // A character drawn white on transparent, its coverage in alpha, in a box as high as its face's
 // boxes whose top lies at the face's ascent above the baseline.
 struct Glyph {
-  SDL_Texture* texture = nullptr;
+  std::shared_ptr<const PixelData> picture;
   int width = 0;
   int height = 0;
   // From the pen position to the box's left edge: 0, or less for ink left of the pen.
@@ -56,12 +56,12 @@ struct Glyph {
 };
 
 // Faces opened with SDL2_ttf and their glyphs, rendered on first use, unhinted like the outlines
-// the text layout measured. Owns the faces and the glyph textures; main thread only.
+// the text layout measured. Owns the faces and the glyph pictures; main thread only.
 class GlyphCache {
  public:
   class Face {
    public:
-    Face(TTF_Font* font, SDL_Renderer* renderer) : font_(font), renderer_(renderer) {}
+    explicit Face(TTF_Font* font) : font_(font) {}
     ~Face();
     Face(const Face&) = delete;
     Face& operator=(const Face&) = delete;
@@ -76,13 +76,11 @@ class GlyphCache {
     Glyph Render(char16_t character) const;
 
     TTF_Font* font_;
-    SDL_Renderer* renderer_;
-    // Null textures for characters that cannot be drawn, so they are tried once.
+    // No picture for characters that cannot be drawn, so they are tried once.
     std::map<char16_t, Glyph> glyphs_;
   };
 
-  // Textures are made for `renderer`, which must outlive the cache.
-  explicit GlyphCache(SDL_Renderer* renderer);
+  GlyphCache();
   ~GlyphCache();
   GlyphCache(const GlyphCache&) = delete;
   GlyphCache& operator=(const GlyphCache&) = delete;
@@ -92,7 +90,6 @@ class GlyphCache {
   Face* FaceOf(const FontKey& key);
 
  private:
-  SDL_Renderer* renderer_;
   // Null for keys whose face could not be opened.
   std::map<KeptFontKey, std::unique_ptr<Face>, FontKeyOrder> faces_;
   std::set<std::pair<std::string, int>> reportedFiles_;

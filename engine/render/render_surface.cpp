@@ -367,14 +367,6 @@ void RenderSurface::DrawTriangles(const std::shared_ptr<const PixelData>& pictur
                         static_cast<int>(indices.size()), sizeof(int));
 }
 
-void RenderSurface::DrawTexture(SDL_Texture* texture, const PixelRect& target, Color32 color) {
-  if (target.empty() || color.a == 0) return;
-  SDL_Rect to = ToSdl(target);
-  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-  SDL_SetTextureAlphaMod(texture, color.a);
-  SDL_RenderCopy(renderer_, texture, nullptr, &to);
-}
-
 void RenderSurface::ForgetReleasedPictures() {
   for (Textures* textures : {&textures_, &opaqueCopies_}) {
     std::erase_if(textures->pictures, [](auto& item) {

@@ -82,8 +82,6 @@ class RenderSurface {
   // Triangles of the picture, three indices into `vertices` each.
   void DrawTriangles(const std::shared_ptr<const PixelData>& picture,
                      std::span<const TexturedVertex> vertices, std::span<const int> indices);
-  // The whole texture over `target`, its colours times `color`.
-  void DrawTexture(SDL_Texture* texture, const PixelRect& target, Color32 color);
 
   // True when the picture's region is one opaque colour that SDL would draw alike wherever it
   // lands under `clip` on a surface of that size, as a fill of that colour does: DrawPicture

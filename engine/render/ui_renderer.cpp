@@ -42,7 +42,7 @@ struct UiRenderer::State {
   // Keeps the old ones when the new ones cannot be made.
   void MakeSurface(int width, int height) {
     auto newSurface = std::make_unique<RenderSurface>(width, height);
-    auto newGlyphs = std::make_unique<GlyphCache>(newSurface->renderer());
+    auto newGlyphs = std::make_unique<GlyphCache>();
     painter.reset();
     drawing.reset();
     drawn.reset();
