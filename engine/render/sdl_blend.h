@@ -1,14 +1,33 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "engine/scene/math.h"
 
 namespace engine {
 
+// SDL's software blend formulas, reproduced bit for bit. The word forms take a picture's RGBA
+// bytes read as one little-endian word (alpha in the top byte, red in the bottom) and ARGB8888
+// pixels, and work alike on one word or on `Words4`, four of them lane by lane.
+static_assert(std::endian::native == std::endian::little, "texels are read as little-endian words");
+
+// Four words (GCC's and Clang's vector extension); a comparison of two gives `Masks4`.
+using Words4 = std::uint32_t __attribute__((vector_size(16)));
+using Masks4 = std::int32_t __attribute__((vector_size(16)));
+
+inline std::uint32_t Choose(bool where, std::uint32_t then, std::uint32_t otherwise) {
+  return where ? then : otherwise;
+}
+inline Words4 Choose(Masks4 where, Words4 then, Words4 otherwise) {
+  const auto mask = reinterpret_cast<Words4>(where);
+  return (then & mask) | (otherwise & ~mask);
+}
+
 // Both 16-bit halves of `pairs` (each a product of two bytes, at most 255 * 255) divided by 255,
 // rounded down, exactly: x / 255 == (x + 1 + (x >> 8)) >> 8 for every such x.
-inline std::uint32_t DividePairsBy255(std::uint32_t pairs) {
+template <class Word>
+Word DividePairsBy255(Word pairs) {
   return ((pairs + 0x00010001u + ((pairs >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
 }
 
@@ -45,9 +64,67 @@ class ModulatedBlend {
     return (redBlue + belowRedBlue) | (alphaGreen + belowAlphaGreen) << 8;
   }
 
+  // The same for texel words, without a branch: a transparent texel adds 0 to 255 / 255 of the
+  // pixel below.
+  template <class Word>
+  Word Over(Word texel, Word pixel) const {
+    const Word redBlue =
+        DividePairsBy255((texel & 0xffu) * tint_.r << 16 | (texel >> 16 & 0xffu) * tint_.b);
+    const Word alphaGreen =
+        DividePairsBy255((texel >> 24) * tint_.a << 16 | (texel >> 8 & 0xffu) * tint_.g);
+    const Word alpha = alphaGreen >> 16;
+    const Word premultiplied = DividePairsBy255(redBlue * alpha) |
+                               (alpha << 16 | DividePairsBy255((alphaGreen & 0xffu) * alpha)) << 8;
+    const Word keep = 255 - alpha;
+    const Word below = DividePairsBy255((pixel & 0x00ff00ffu) * keep) |
+                       DividePairsBy255((pixel >> 8 & 0x00ff00ffu) * keep) << 8;
+    return premultiplied + below;
+  }
+
  private:
   Color32 tint_;
   bool modulates_;
+};
+
+// SDL's blit of pixels with their own alpha, unmodulated, from the pictures' format onto
+// ARGB8888: each channel moves alpha / 256 of the way to the texel's, rounded down, in
+// wrapping 32-bit arithmetic with red and blue sharing a multiply; the alpha below keeps
+// (255 - alpha) / 256 of itself. Texels of alpha 0 leave the pixel, those of alpha 255 replace it.
+struct PixelAlphaBlend {
+  template <class Word>
+  Word Over(Word texel, Word pixel) const {
+    const Word alpha = texel >> 24;
+    const Word redBlue = (texel & 0xffu) << 16 | (texel >> 16 & 0xffu);
+    const Word green = texel & 0xff00u;
+    const Word belowRedBlue = pixel & 0x00ff00ffu;
+    const Word belowGreen = pixel & 0xff00u;
+    const Word mixed = ((belowRedBlue + ((redBlue - belowRedBlue) * alpha >> 8)) & 0x00ff00ffu) |
+                       ((belowGreen + ((green - belowGreen) * alpha >> 8)) & 0xff00u) |
+                       (alpha + ((pixel >> 24) * (alpha ^ 0xffu) >> 8)) << 24;
+    const Word opaque = 0xff000000u | redBlue | green;
+    return Choose(alpha == 0, pixel, Choose(alpha == 255, opaque, mixed));
+  }
+};
+
+// SDL's blended fill of ARGB8888 pixels with a colour: the colour premultiplied by its alpha,
+// plus each channel below (alpha too) times 255 - alpha, each product rounded down.
+class FillBlend {
+ public:
+  explicit FillBlend(Color32 color)
+      : premultiplied_(std::uint32_t(color.a) << 24 | std::uint32_t(color.r * color.a / 255) << 16 |
+                       std::uint32_t(color.g * color.a / 255) << 8 | color.b * color.a / 255),
+        keep_(255 - color.a) {}
+
+  template <class Word>
+  Word Over(Word pixel) const {
+    return (DividePairsBy255((pixel & 0x00ff00ffu) * keep_) |
+            DividePairsBy255((pixel >> 8 & 0x00ff00ffu) * keep_) << 8) +
+           premultiplied_;
+  }
+
+ private:
+  std::uint32_t premultiplied_;
+  std::uint32_t keep_;
 };
 
 }  // namespace engine
