@@ -90,19 +90,43 @@ class ModulatedBlend {
 // ARGB8888: each channel moves alpha / 256 of the way to the texel's, rounded down, in
 // wrapping 32-bit arithmetic with red and blue sharing a multiply; the alpha below keeps
 // (255 - alpha) / 256 of itself. Texels of alpha 0 leave the pixel, those of alpha 255 replace it.
-struct PixelAlphaBlend {
+class PixelAlphaBlend {
+ public:
+  std::uint32_t Over(std::uint32_t texel, std::uint32_t pixel) const {
+    const std::uint32_t alpha = texel >> 24;
+    if (alpha == 0) return pixel;
+    if (alpha == 255) return Opaque(texel);
+    return Mixed(texel, pixel);
+  }
+
+  // Most of a picture is runs of clear or opaque texels, taken four at a time in a few steps.
+  Words4 Over(Words4 texel, Words4 pixel) const {
+    const auto halves = reinterpret_cast<Halves2>(texel);
+    constexpr std::uint64_t kAlphas = 0xff000000ff000000u;
+    if (((halves[0] | halves[1]) & kAlphas) == 0) return pixel;
+    if ((halves[0] & halves[1] & kAlphas) == kAlphas) return Opaque(texel);
+    const Words4 alpha = texel >> 24;
+    return Choose(alpha == 0, pixel, Choose(alpha == 255, Opaque(texel), Mixed(texel, pixel)));
+  }
+
+ private:
+  using Halves2 = std::uint64_t __attribute__((vector_size(16)));
+
   template <class Word>
-  Word Over(Word texel, Word pixel) const {
+  static Word Opaque(Word texel) {
+    return (texel & 0xff00ff00u) | (texel & 0xffu) << 16 | (texel >> 16 & 0xffu) | 0xff000000u;
+  }
+
+  template <class Word>
+  static Word Mixed(Word texel, Word pixel) {
     const Word alpha = texel >> 24;
     const Word redBlue = (texel & 0xffu) << 16 | (texel >> 16 & 0xffu);
     const Word green = texel & 0xff00u;
     const Word belowRedBlue = pixel & 0x00ff00ffu;
     const Word belowGreen = pixel & 0xff00u;
-    const Word mixed = ((belowRedBlue + ((redBlue - belowRedBlue) * alpha >> 8)) & 0x00ff00ffu) |
-                       ((belowGreen + ((green - belowGreen) * alpha >> 8)) & 0xff00u) |
-                       (alpha + ((pixel >> 24) * (alpha ^ 0xffu) >> 8)) << 24;
-    const Word opaque = 0xff000000u | redBlue | green;
-    return Choose(alpha == 0, pixel, Choose(alpha == 255, opaque, mixed));
+    return ((belowRedBlue + ((redBlue - belowRedBlue) * alpha >> 8)) & 0x00ff00ffu) |
+           ((belowGreen + ((green - belowGreen) * alpha >> 8)) & 0xff00u) |
+           (alpha + ((pixel >> 24) * (alpha ^ 0xffu) >> 8)) << 24;
   }
 };
 
