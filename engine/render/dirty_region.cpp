@@ -37,8 +37,8 @@ bool DrawnWholeOnly(const DrawCommand& command) {
     case DrawCommand::Kind::Picture:
       return (command.source.width != command.target.width ||
               command.source.height != command.target.height) &&
-             !RenderSurface::StretchesExactly(command.picture.get(), command.style, command.source,
-                                              command.target, command.clip);
+             !RenderSurface::StretchesExactly(command.picture.get(), command.source, command.target,
+                                              command.clip);
     case DrawCommand::Kind::FillQuad:
     case DrawCommand::Kind::PictureQuad:
       return true;

@@ -248,8 +248,8 @@ void RenderSurface::DrawPicture(const std::shared_ptr<const PixelData>& picture,
   if (DrawsAsFill(picture.get(), style, source, target, color, ownClip, width_, height_)) {
     return Fill(target, *OpaqueColourOf(*picture, source));
   }
-  if (StretchesExactly(picture.get(), style, source, target, ownClip)) {
-    return DrawStretched(picture, source, target, color);
+  if (StretchesExactly(picture.get(), source, target, ownClip)) {
+    return DrawStretched(picture, style, source, target, color);
   }
   SDL_Rect from = ToSdl(source);
   SDL_Rect to = ToSdl(target);
@@ -267,16 +267,15 @@ void RenderSurface::DrawPicture(const std::shared_ptr<const PixelData>& picture,
   SDL_RenderCopy(renderer_, texture, &from, &to);
 }
 
-bool RenderSurface::StretchesExactly(const PixelData* picture, PictureStyle style,
-                                     const PixelRect& source, const PixelRect& target,
-                                     const PixelRect& ownClip) {
+bool RenderSurface::StretchesExactly(const PixelData* picture, const PixelRect& source,
+                                     const PixelRect& target, const PixelRect& ownClip) {
   const bool stretched = source.width != target.width || source.height != target.height;
-  return picture && style == PictureStyle::Tinted && stretched && Holds(*picture, source) &&
-         Intersect(target, ownClip) == target;
+  return picture && stretched && Holds(*picture, source) && Intersect(target, ownClip) == target;
 }
 
 void RenderSurface::DrawStretched(const std::shared_ptr<const PixelData>& picture,
-                                  const PixelRect& source, const PixelRect& target, Color32 color) {
+                                  PictureStyle style, const PixelRect& source,
+                                  const PixelRect& target, Color32 color) {
   const Stretch* stretch = StretchOf(picture, source, target.width, target.height);
   if (!stretch) return;
   // Cut as SDL cuts a blit: the target inside the clip and the surface, the stretch with it.
@@ -286,8 +285,14 @@ void RenderSurface::DrawStretched(const std::shared_ptr<const PixelData>& pictur
   const std::uint8_t* texels = stretch->pixels.data() + std::size_t(area.y - target.y) * pitch +
                                std::size_t(area.x - target.x) * 4;
   Flush();
-  // SDL blits pixels with their own alpha unmodulated by a formula of its own.
-  if (color == kUntinted) return BlendRows(texels, pitch, *surface_, area, PixelAlphaBlend{});
+  // SDL blits pixels with their own alpha unmodulated by a formula of its own. It stretches each
+  // channel on its own, so a silhouette's white picture stretched is the stretch made white.
+  const bool untinted = color == kUntinted;
+  if (style == PictureStyle::Silhouette) {
+    if (untinted) return BlendRows(texels, pitch, *surface_, area, Whitened(PixelAlphaBlend{}));
+    return BlendRows(texels, pitch, *surface_, area, Whitened(ModulatedBlend(color)));
+  }
+  if (untinted) return BlendRows(texels, pitch, *surface_, area, PixelAlphaBlend{});
   BlendRows(texels, pitch, *surface_, area, ModulatedBlend(color));
 }
 

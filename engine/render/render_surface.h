@@ -73,10 +73,9 @@ class RenderSurface {
   // True when the picture is stretched so that any clip narrower than `ownClip` leaves the
   // pixels inside it as they are under `ownClip`: SDL stretches a picture that its clip does not
   // cut, and that picture is then blended pixel by pixel; one the clip cuts it samples from
-  // where the clip cuts it. Silhouettes are left to SDL.
-  static bool StretchesExactly(const PixelData* picture, PictureStyle style,
-                               const PixelRect& source, const PixelRect& target,
-                               const PixelRect& ownClip);
+  // where the clip cuts it.
+  static bool StretchesExactly(const PixelData* picture, const PixelRect& source,
+                               const PixelRect& target, const PixelRect& ownClip);
   // The same over any quad (a turned one); the source's corners go to the quad's in order.
   void DrawPictureQuad(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
                        const PixelRect& source, const SurfaceQuad& target, Color32 color);
@@ -155,8 +154,8 @@ class RenderSurface {
   };
   // Stretched whole as SDL stretches a picture its clip does not cut, then blended under the clip
   // set.
-  void DrawStretched(const std::shared_ptr<const PixelData>& picture, const PixelRect& source,
-                     const PixelRect& target, Color32 color);
+  void DrawStretched(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
+                     const PixelRect& source, const PixelRect& target, Color32 color);
   // One of the last few stretches made, or a new one in place of the least recently used;
   // nullptr when SDL cannot make it (reported).
   const Stretch* StretchOf(const std::shared_ptr<const PixelData>& picture, const PixelRect& source,

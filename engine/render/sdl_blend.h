@@ -24,6 +24,14 @@ inline Words4 Choose(Masks4 where, Words4 then, Words4 otherwise) {
   return (then & mask) | (otherwise & ~mask);
 }
 
+// True when all four texels are clear, or all four opaque.
+inline bool AllClear(Words4 texels) {
+  return ((texels[0] | texels[1] | texels[2] | texels[3]) >> 24) == 0;
+}
+inline bool AllOpaque(Words4 texels) {
+  return ((texels[0] & texels[1] & texels[2] & texels[3]) >> 24) == 0xff;
+}
+
 // Both 16-bit halves of `pairs` (each a product of two bytes, at most 255 * 255) divided by 255,
 // rounded down, exactly: x / 255 == (x + 1 + (x >> 8)) >> 8 for every such x.
 template <class Word>
@@ -64,10 +72,18 @@ class ModulatedBlend {
     return (redBlue + belowRedBlue) | (alphaGreen + belowAlphaGreen) << 8;
   }
 
-  // The same for texel words, without a branch: a transparent texel adds 0 to 255 / 255 of the
-  // pixel below.
+  // The same for texel words.
+  std::uint32_t Over(std::uint32_t texel, std::uint32_t pixel) const {
+    return Blended(texel, pixel);
+  }
+  Words4 Over(Words4 texel, Words4 pixel) const {
+    return AllClear(texel) ? pixel : Blended(texel, pixel);
+  }
+
+ private:
+  // Without a branch: a clear texel adds 0 to 255 / 255 of the pixel below.
   template <class Word>
-  Word Over(Word texel, Word pixel) const {
+  Word Blended(Word texel, Word pixel) const {
     const Word redBlue =
         DividePairsBy255((texel & 0xffu) * tint_.r << 16 | (texel >> 16 & 0xffu) * tint_.b);
     const Word alphaGreen =
@@ -81,7 +97,6 @@ class ModulatedBlend {
     return premultiplied + below;
   }
 
- private:
   Color32 tint_;
   bool modulates_;
 };
@@ -101,17 +116,13 @@ class PixelAlphaBlend {
 
   // Most of a picture is runs of clear or opaque texels, taken four at a time in a few steps.
   Words4 Over(Words4 texel, Words4 pixel) const {
-    const auto halves = reinterpret_cast<Halves2>(texel);
-    constexpr std::uint64_t kAlphas = 0xff000000ff000000u;
-    if (((halves[0] | halves[1]) & kAlphas) == 0) return pixel;
-    if ((halves[0] & halves[1] & kAlphas) == kAlphas) return Opaque(texel);
+    if (AllClear(texel)) return pixel;
+    if (AllOpaque(texel)) return Opaque(texel);
     const Words4 alpha = texel >> 24;
     return Choose(alpha == 0, pixel, Choose(alpha == 255, Opaque(texel), Mixed(texel, pixel)));
   }
 
  private:
-  using Halves2 = std::uint64_t __attribute__((vector_size(16)));
-
   template <class Word>
   static Word Opaque(Word texel) {
     return (texel & 0xff00ff00u) | (texel & 0xffu) << 16 | (texel >> 16 & 0xffu) | 0xff000000u;
@@ -128,6 +139,21 @@ class PixelAlphaBlend {
            ((belowGreen + ((green - belowGreen) * alpha >> 8)) & 0xff00u) |
            (alpha + ((pixel >> 24) * (alpha ^ 0xffu) >> 8)) << 24;
   }
+};
+
+// `Blend` of the texels made white, their alpha kept: a silhouette's.
+template <class Blend>
+class Whitened {
+ public:
+  explicit Whitened(Blend blend) : blend_(blend) {}
+
+  template <class Word>
+  Word Over(Word texel, Word pixel) const {
+    return blend_.Over(texel | 0x00ffffffu, pixel);
+  }
+
+ private:
+  Blend blend_;
 };
 
 // SDL's blended fill of ARGB8888 pixels with a colour: the colour premultiplied by its alpha,

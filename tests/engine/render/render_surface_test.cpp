@@ -250,9 +250,18 @@ const struct {
     {"OneColumnOfIt", {0, 0, 12, 10}, {3, 4, 53, 37}, {30, 0, 1, kHeight}, {90, 200, 255, 190}},
 };
 
+// The picture's alpha in white: what SDL is given to draw a silhouette.
+PixelData WhiteWithAlphaOf(const PixelData& picture) {
+  PixelData white = picture;
+  for (std::size_t i = 0; i + 3 < white.rgba.size(); i += 4) {
+    white.rgba[i] = white.rgba[i + 1] = white.rgba[i + 2] = 255;
+  }
+  return white;
+}
+
 // A stretched picture whose own clip does not cut it, repainted inside a smaller region, shows
-// there what it shows drawn whole: a gradient of every alpha, and one of clear, opaque and
-// translucent runs that four neighbouring pixels may share or not.
+// there what it shows drawn whole, in colour or as a silhouette: a gradient of every alpha, and
+// one of clear, opaque and translucent runs that four neighbouring pixels may share or not.
 TEST_F(RenderSurfaceTest, AStretchedPictureRepaintedInPartMatchesItDrawnWhole) {
   const std::shared_ptr<const PixelData> pictures[] = {
       Picture(12, 10,
@@ -268,28 +277,31 @@ TEST_F(RenderSurfaceTest, AStretchedPictureRepaintedInPartMatchesItDrawnWhole) {
       })};
   const PixelRect whole{0, 0, kWidth, kHeight};
   for (const auto& picture : pictures) {
-    for (const auto& data : kStretchCases) {
-      SCOPED_TRACE(data.name);
-      RenderSurface surface(kWidth, kHeight);
-      ground = Picture(kWidth, kHeight, Ground);
-      CopyGround(surface);
-      surface.SetClip(data.region);
-      // Drawn whole, the picture is cut by the surface's edges only.
-      const PixelRect ownClip = engine::Union(whole, data.target);
-      surface.DrawPicture(picture, PictureStyle::Tinted, data.source, data.target, data.color,
-                          ownClip);
-      PixelData drawn = surface.Capture();
-      PixelData expected = PlainSdl(*ground, *picture, data.source, data.target, whole, data.color);
-      // Outside the region only the ground shows.
-      for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-          if (Intersect({x, y, 1, 1}, data.region).empty()) {
-            Color32 below = Ground(x, y);
-            std::copy_n(&below.r, 4, &expected.rgba[(std::size_t(y) * kWidth + x) * 4]);
+    for (PictureStyle style : {PictureStyle::Tinted, PictureStyle::Silhouette}) {
+      for (const auto& data : kStretchCases) {
+        SCOPED_TRACE(data.name);
+        RenderSurface surface(kWidth, kHeight);
+        ground = Picture(kWidth, kHeight, Ground);
+        CopyGround(surface);
+        surface.SetClip(data.region);
+        // Drawn whole, the picture is cut by the surface's edges only.
+        const PixelRect ownClip = engine::Union(whole, data.target);
+        surface.DrawPicture(picture, style, data.source, data.target, data.color, ownClip);
+        PixelData drawn = surface.Capture();
+        const PixelData shown =
+            style == PictureStyle::Silhouette ? WhiteWithAlphaOf(*picture) : *picture;
+        PixelData expected = PlainSdl(*ground, shown, data.source, data.target, whole, data.color);
+        // Outside the region only the ground shows.
+        for (int y = 0; y < kHeight; ++y) {
+          for (int x = 0; x < kWidth; ++x) {
+            if (Intersect({x, y, 1, 1}, data.region).empty()) {
+              Color32 below = Ground(x, y);
+              std::copy_n(&below.r, 4, &expected.rgba[(std::size_t(y) * kWidth + x) * 4]);
+            }
           }
         }
+        EXPECT_EQ(DifferingPixels(drawn, expected), 0);
       }
-      EXPECT_EQ(DifferingPixels(drawn, expected), 0);
     }
   }
 }

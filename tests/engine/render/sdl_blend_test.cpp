@@ -69,16 +69,17 @@ using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
 constexpr int kSide = 256;
 
-// Every texel value (across) at every alpha (down), in the pictures' format: each channel takes
-// every value along a row.
-Surface EveryTexel() {
+// Every texel value (across) at every alpha, in the pictures' format: each channel takes every
+// value along a row. Unskewed, a row has one alpha (four neighbours alike clear or opaque);
+// skewed, neighbours differ in alpha and each row has every alpha.
+Surface EveryTexel(int skew) {
   Surface texels(SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGBA32),
                  &SDL_FreeSurface);
   for (int y = 0; y < kSide; ++y) {
     auto* texel = static_cast<std::uint8_t*>(texels->pixels) + y * texels->pitch;
     for (int x = 0; x < kSide; ++x, texel += 4) {
       const std::uint8_t bytes[4] = {std::uint8_t(x), std::uint8_t(255 - x),
-                                     std::uint8_t(x * 7 + 3), std::uint8_t(y)};
+                                     std::uint8_t(x * 7 + 3), std::uint8_t(y + skew * x)};
       std::memcpy(texel, bytes, 4);
     }
   }
@@ -122,23 +123,25 @@ Words4 WordsAt(const SDL_Surface& surface, int x, int y) {
 // words at a time.
 template <class Blend>
 void ExpectSdlsBlit(const Blend& blend, Color32 tint) {
-  Surface texels = EveryTexel();
-  SDL_SetSurfaceBlendMode(texels.get(), SDL_BLENDMODE_BLEND);
-  SDL_SetSurfaceColorMod(texels.get(), tint.r, tint.g, tint.b);
-  SDL_SetSurfaceAlphaMod(texels.get(), tint.a);
-  for (int shift = 0; shift < 4; ++shift) {
-    Surface ground = Ground(shift, kSide);
-    Surface blitted = Ground(shift, kSide);
-    ASSERT_EQ(SDL_BlitSurface(texels.get(), nullptr, blitted.get(), nullptr), 0);
-    for (int y = 0; y < kSide; ++y) {
-      for (int x = 0; x < kSide; x += 4) {
-        const Words4 four = blend.Over(WordsAt(*texels, x, y), WordsAt(*ground, x, y));
-        for (int lane = 0; lane < 4; ++lane) {
-          const std::uint32_t expected = WordAt(*blitted, x + lane, y);
-          ASSERT_EQ(four[lane], expected) << "alpha " << y << " value " << x + lane;
-          ASSERT_EQ(blend.Over(WordAt(*texels, x + lane, y), WordAt(*ground, x + lane, y)),
-                    expected)
-              << "alpha " << y << " value " << x + lane;
+  for (int skew = 0; skew < 2; ++skew) {
+    Surface texels = EveryTexel(skew);
+    SDL_SetSurfaceBlendMode(texels.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceColorMod(texels.get(), tint.r, tint.g, tint.b);
+    SDL_SetSurfaceAlphaMod(texels.get(), tint.a);
+    for (int shift = 0; shift < 4; ++shift) {
+      Surface ground = Ground(shift, kSide);
+      Surface blitted = Ground(shift, kSide);
+      ASSERT_EQ(SDL_BlitSurface(texels.get(), nullptr, blitted.get(), nullptr), 0);
+      for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; x += 4) {
+          const Words4 four = blend.Over(WordsAt(*texels, x, y), WordsAt(*ground, x, y));
+          for (int lane = 0; lane < 4; ++lane) {
+            const std::uint32_t texel = WordAt(*texels, x + lane, y);
+            const std::uint32_t expected = WordAt(*blitted, x + lane, y);
+            ASSERT_EQ(four[lane], expected) << "texel " << std::hex << texel;
+            ASSERT_EQ(blend.Over(texel, WordAt(*ground, x + lane, y)), expected)
+                << "texel " << std::hex << texel;
+          }
         }
       }
     }
