@@ -94,7 +94,7 @@ void BlendCopied(const SDL_Surface& from, SDL_Surface& to, const PixelRect& area
   }
 }
 
-// The pixels of `area` of `to` (ARGB8888) at `at`, as one word or as four words.
+// The word (or four) of texels or pixels at `at`, which need not be aligned.
 template <class Word>
 Word WordsAt(const std::uint8_t* at) {
   Word words;
@@ -107,6 +107,7 @@ void PutWords(std::uint8_t* at, Word words) {
   std::memcpy(at, &words, sizeof words);
 }
 
+// The first pixel of row `row` of `area`.
 std::uint8_t* RowOf(SDL_Surface& surface, const PixelRect& area, int row) {
   return static_cast<std::uint8_t*>(surface.pixels) + std::size_t(area.y + row) * surface.pitch +
          std::size_t(area.x) * 4;

@@ -178,7 +178,7 @@ class RenderSurface {
   Textures opaqueCopies_;
   // The same picture is often stretched alike several times a frame (a grid of cells) and from
   // frame to frame.
-  std::array<Stretch, 4> stretches_;
+  std::array<Stretch, 8> stretches_;
   std::uint64_t stretchUses_ = 0;
   // Pixels in the textures' format, where turned quads are first copied; made on first use.
   SDL_Surface* scratch_ = nullptr;

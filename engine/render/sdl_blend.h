@@ -24,12 +24,30 @@ inline Words4 Choose(Masks4 where, Words4 then, Words4 otherwise) {
   return (then & mask) | (otherwise & ~mask);
 }
 
-// True when all four texels are clear, or all four opaque.
+// True when all four texels are clear, or all four opaque; their alphas are tested two at a time.
+using Halves2 = std::uint64_t __attribute__((vector_size(16)));
+inline constexpr std::uint64_t kTwoAlphas = 0xff000000ff000000u;
 inline bool AllClear(Words4 texels) {
-  return ((texels[0] | texels[1] | texels[2] | texels[3]) >> 24) == 0;
+  const auto halves = reinterpret_cast<Halves2>(texels);
+  return ((halves[0] | halves[1]) & kTwoAlphas) == 0;
 }
 inline bool AllOpaque(Words4 texels) {
-  return ((texels[0] & texels[1] & texels[2] & texels[3]) >> 24) == 0xff;
+  const auto halves = reinterpret_cast<Halves2>(texels);
+  return (halves[0] & halves[1] & kTwoAlphas) == kTwoAlphas;
+}
+
+// Each 16-bit half of `pairs` times the same half of `factors`, every product at most 0xffff: for
+// four words at once, eight 16-bit multiplies in one.
+using Halfwords8 = std::uint16_t __attribute__((vector_size(16)));
+inline std::uint32_t MultiplyPairs(std::uint32_t pairs, std::uint32_t factors) {
+  return (pairs >> 16) * (factors >> 16) << 16 | (pairs & 0xffffu) * (factors & 0xffffu);
+}
+inline Words4 MultiplyPairs(Words4 pairs, Words4 factors) {
+  return reinterpret_cast<Words4>(reinterpret_cast<Halfwords8>(pairs) *
+                                  reinterpret_cast<Halfwords8>(factors));
+}
+inline Words4 MultiplyPairs(Words4 pairs, std::uint32_t factors) {
+  return MultiplyPairs(pairs, Words4{} + factors);
 }
 
 // Both 16-bit halves of `pairs` (each a product of two bytes, at most 255 * 255) divided by 255,
@@ -81,24 +99,27 @@ class ModulatedBlend {
   }
 
  private:
-  // Without a branch: a clear texel adds 0 to 255 / 255 of the pixel below.
+  // Without a branch: a clear texel adds 0 to 255 / 255 of the pixel below. The alpha shares its
+  // multiplies with green, premultiplied by 255 / 255.
   template <class Word>
   Word Blended(Word texel, Word pixel) const {
-    const Word redBlue =
-        DividePairsBy255((texel & 0xffu) * tint_.r << 16 | (texel >> 16 & 0xffu) * tint_.b);
-    const Word alphaGreen =
-        DividePairsBy255((texel >> 24) * tint_.a << 16 | (texel >> 8 & 0xffu) * tint_.g);
+    const Word redBlue = DividePairsBy255(
+        MultiplyPairs((texel & 0xffu) << 16 | (texel >> 16 & 0xffu), tintRedBlue_));
+    const Word alphaGreen = DividePairsBy255(
+        MultiplyPairs((texel >> 24) << 16 | (texel >> 8 & 0xffu), tintAlphaGreen_));
     const Word alpha = alphaGreen >> 16;
-    const Word premultiplied = DividePairsBy255(redBlue * alpha) |
-                               (alpha << 16 | DividePairsBy255((alphaGreen & 0xffu) * alpha)) << 8;
-    const Word keep = 255 - alpha;
-    const Word below = DividePairsBy255((pixel & 0x00ff00ffu) * keep) |
-                       DividePairsBy255((pixel >> 8 & 0x00ff00ffu) * keep) << 8;
-    return premultiplied + below;
+    const Word keep = (255 - alpha) << 16 | (255 - alpha);
+    const Word outRedBlue = DividePairsBy255(MultiplyPairs(redBlue, alpha << 16 | alpha)) +
+                            DividePairsBy255(MultiplyPairs(pixel & 0x00ff00ffu, keep));
+    const Word outAlphaGreen = DividePairsBy255(MultiplyPairs(alphaGreen, 255u << 16 | alpha)) +
+                               DividePairsBy255(MultiplyPairs(pixel >> 8 & 0x00ff00ffu, keep));
+    return outRedBlue | outAlphaGreen << 8;
   }
 
   Color32 tint_;
   bool modulates_;
+  std::uint32_t tintRedBlue_ = std::uint32_t(tint_.r) << 16 | tint_.b;
+  std::uint32_t tintAlphaGreen_ = std::uint32_t(tint_.a) << 16 | tint_.g;
 };
 
 // SDL's blit of pixels with their own alpha, unmodulated, from the pictures' format onto
@@ -163,17 +184,18 @@ class FillBlend {
   explicit FillBlend(Color32 color)
       : premultiplied_(std::uint32_t(color.a) << 24 | std::uint32_t(color.r * color.a / 255) << 16 |
                        std::uint32_t(color.g * color.a / 255) << 8 | color.b * color.a / 255),
-        keep_(255 - color.a) {}
+        keep_((255u - color.a) << 16 | (255u - color.a)) {}
 
   template <class Word>
   Word Over(Word pixel) const {
-    return (DividePairsBy255((pixel & 0x00ff00ffu) * keep_) |
-            DividePairsBy255((pixel >> 8 & 0x00ff00ffu) * keep_) << 8) +
+    return (DividePairsBy255(MultiplyPairs(pixel & 0x00ff00ffu, keep_)) |
+            DividePairsBy255(MultiplyPairs(pixel >> 8 & 0x00ff00ffu, keep_)) << 8) +
            premultiplied_;
   }
 
  private:
   std::uint32_t premultiplied_;
+  // 255 - alpha in both halves.
   std::uint32_t keep_;
 };
 
