@@ -144,9 +144,11 @@ class PixelAlphaBlend {
   }
 
  private:
+  // Red and blue swapped by turning their pair half round; the alpha is 255 already.
   template <class Word>
   static Word Opaque(Word texel) {
-    return (texel & 0xff00ff00u) | (texel & 0xffu) << 16 | (texel >> 16 & 0xffu) | 0xff000000u;
+    const Word redBlue = texel & 0x00ff00ffu;
+    return (texel & 0xff00ff00u) | redBlue << 16 | redBlue >> 16;
   }
 
   template <class Word>
