@@ -99,8 +99,8 @@ class ModulatedBlend {
   }
 
  private:
-  // Without a branch: a clear texel adds 0 to 255 / 255 of the pixel below. The alpha shares its
-  // multiplies with green, premultiplied by 255 / 255.
+  // Without a branch: a clear texel adds 0 to 255 / 255 of the pixel below. The alpha rides with
+  // green, "premultiplied" by 255 / 255, which leaves it as it is.
   template <class Word>
   Word Blended(Word texel, Word pixel) const {
     const Word redBlue = DividePairsBy255(
@@ -123,9 +123,10 @@ class ModulatedBlend {
 };
 
 // SDL's blit of pixels with their own alpha, unmodulated, from the pictures' format onto
-// ARGB8888: each channel moves alpha / 256 of the way to the texel's, rounded down, in
-// wrapping 32-bit arithmetic with red and blue sharing a multiply; the alpha below keeps
-// (255 - alpha) / 256 of itself. Texels of alpha 0 leave the pixel, those of alpha 255 replace it.
+// ARGB8888: each channel moves alpha / 256 of the way to the texel's, rounded down, in wrapping
+// 32-bit arithmetic with red and blue sharing a multiply (so blue's borrow can reach red, as in
+// SDL); the alpha below keeps (255 - alpha) / 256 of itself. Texels of alpha 0 leave the pixel,
+// those of alpha 255 replace it.
 class PixelAlphaBlend {
  public:
   std::uint32_t Over(std::uint32_t texel, std::uint32_t pixel) const {
