@@ -37,7 +37,7 @@ bool DrawnWholeOnly(const DrawCommand& command) {
     case DrawCommand::Kind::Picture:
       return (command.source.width != command.target.width ||
               command.source.height != command.target.height) &&
-             !RenderSurface::StretchesExactly(command.picture.get(), command.style, command.source,
+             !RenderSurface::StretchesExactly(command.picture.get(), command.source,
                                               command.target);
     case DrawCommand::Kind::FillQuad:
     case DrawCommand::Kind::PictureQuad:

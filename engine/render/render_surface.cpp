@@ -80,6 +80,58 @@ bool Turned(const SurfaceQuad& quad) {
   return true;
 }
 
+// The word (or four) of texels or pixels at `at`, which need not be aligned.
+template <class Word>
+Word WordsAt(const std::uint8_t* at) {
+  Word words;
+  std::memcpy(&words, at, sizeof words);
+  return words;
+}
+
+template <class Word>
+void PutWords(std::uint8_t* at, Word words) {
+  std::memcpy(at, &words, sizeof words);
+}
+
+// The first pixel of row `row` of `area`.
+std::uint8_t* RowOf(SDL_Surface& surface, const PixelRect& area, int row) {
+  return static_cast<std::uint8_t*>(surface.pixels) + std::size_t(area.y + row) * surface.pitch +
+         std::size_t(area.x) * 4;
+}
+
+// Rows of texels in the pictures' format, `pitch` bytes apart, blended over `area` of `to` by
+// `blend`, four at a time and then one at a time.
+template <class Blend>
+void BlendRows(const std::uint8_t* texels, std::size_t pitch, SDL_Surface& to,
+               const PixelRect& area, const Blend& blend) {
+  const std::size_t bytes = std::size_t(area.width) * 4;
+  for (int row = 0; row < area.height; ++row, texels += pitch) {
+    std::uint8_t* pixels = RowOf(to, area, row);
+    std::size_t at = 0;
+    for (; at + sizeof(Words4) <= bytes; at += sizeof(Words4)) {
+      PutWords(pixels + at, blend.Over(WordsAt<Words4>(texels + at), WordsAt<Words4>(pixels + at)));
+    }
+    for (; at < bytes; at += 4) {
+      PutWords(pixels + at, blend.Over(WordsAt<std::uint32_t>(texels + at),
+                                       WordsAt<std::uint32_t>(pixels + at)));
+    }
+  }
+}
+
+// The same for a blend of one colour.
+void BlendRows(SDL_Surface& to, const PixelRect& area, const FillBlend& blend) {
+  const std::size_t bytes = std::size_t(area.width) * 4;
+  for (int row = 0; row < area.height; ++row) {
+    std::uint8_t* pixels = RowOf(to, area, row);
+    std::size_t at = 0;
+    for (; at + sizeof(Words4) <= bytes; at += sizeof(Words4)) {
+      PutWords(pixels + at, blend.Over(WordsAt<Words4>(pixels + at)));
+    }
+    for (; at < bytes; at += 4)
+      PutWords(pixels + at, blend.Over(WordsAt<std::uint32_t>(pixels + at)));
+  }
+}
+
 std::vector<std::uint8_t> WhiteWithAlphaOf(const PixelData& picture) {
   std::vector<std::uint8_t> white = picture.rgba;
   for (std::size_t i = 0; i + 3 < white.size(); i += 4) std::memset(&white[i], 0xff, 3);
@@ -199,8 +251,13 @@ void RenderSurface::SetClip(const PixelRect& clip) {
 
 void RenderSurface::Fill(const PixelRect& target, Color32 color) {
   if (target.empty() || color.a == 0) return;
+  if (color.a != 255) {
+    Flush();
+    return BlendRows(*surface_, Intersect(target, Intersect(clip_, {0, 0, width_, height_})),
+                     FillBlend(color));
+  }
   SDL_Rect rect = ToSdl(target);
-  SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
   SDL_RenderFillRect(renderer_, &rect);
 }
@@ -217,8 +274,8 @@ void RenderSurface::DrawPicture(const std::shared_ptr<const PixelData>& picture,
   if (DrawsAsFill(picture.get(), style, source, target, color, ownClip, width_, height_)) {
     return Fill(target, *OpaqueColourOf(*picture, source));
   }
-  if (StretchesExactly(picture.get(), style, source, target)) {
-    return DrawStretchedAsSdl(picture, source, target, color, ownClip);
+  if (StretchesExactly(picture.get(), source, target)) {
+    return DrawStretchedAsSdl(picture, style, source, target, color, ownClip);
   }
   SDL_Rect from = ToSdl(source);
   SDL_Rect to = ToSdl(target);
@@ -236,43 +293,50 @@ void RenderSurface::DrawPicture(const std::shared_ptr<const PixelData>& picture,
   SDL_RenderCopy(renderer_, texture, &from, &to);
 }
 
-bool RenderSurface::StretchesExactly(const PixelData* picture, PictureStyle style,
-                                     const PixelRect& source, const PixelRect& target) {
+bool RenderSurface::StretchesExactly(const PixelData* picture, const PixelRect& source,
+                                     const PixelRect& target) {
   const bool stretched = source.width != target.width || source.height != target.height;
-  return picture && style == PictureStyle::Tinted && stretched && Holds(*picture, source);
+  return picture && stretched && Holds(*picture, source);
 }
 
 // SDL stretches a copy that reaches past the surface whole and then clips it; one inside the
 // surface it cuts to the clip first, stretching only the part of the source that lands inside.
 void RenderSurface::DrawStretchedAsSdl(const std::shared_ptr<const PixelData>& picture,
-                                       const PixelRect& source, const PixelRect& target,
-                                       Color32 color, const PixelRect& ownClip) {
+                                       PictureStyle style, const PixelRect& source,
+                                       const PixelRect& target, Color32 color,
+                                       const PixelRect& ownClip) {
   const PixelRect surface{0, 0, width_, height_};
-  if (Intersect(target, surface) != target) return DrawStretched(picture, source, target, color);
+  if (Intersect(target, surface) != target) {
+    return DrawStretched(picture, style, source, target, color);
+  }
   const SdlScaledCopy cut = CutAsSdlCutsAScaledCopy(source, target, Intersect(ownClip, surface),
                                                     {0, 0, picture->width, picture->height});
   if (!cut.source.empty() && !cut.target.empty()) {
-    DrawStretched(picture, cut.source, cut.target, color);
+    DrawStretched(picture, style, cut.source, cut.target, color);
   }
 }
 
 void RenderSurface::DrawStretched(const std::shared_ptr<const PixelData>& picture,
-                                  const PixelRect& source, const PixelRect& target, Color32 color) {
+                                  PictureStyle style, const PixelRect& source,
+                                  const PixelRect& target, Color32 color) {
   const Stretch* stretch = StretchOf(picture, source, target.width, target.height);
   if (!stretch) return;
-  SDL_Surface* stretched = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<std::uint8_t*>(stretch->pixels.data()), target.width, target.height, 32,
-      target.width * 4, kPictureFormat);
-  if (!stretched) return;
-  SDL_SetSurfaceColorMod(stretched, color.r, color.g, color.b);
-  SDL_SetSurfaceAlphaMod(stretched, color.a);
-  SDL_SetSurfaceBlendMode(stretched, SDL_BLENDMODE_BLEND);
+  // Cut as SDL cuts a blit: the target inside the clip and the surface, the stretch with it.
+  const PixelRect area = Intersect(target, Intersect(clip_, {0, 0, width_, height_}));
+  if (area.empty()) return;
+  const std::size_t pitch = std::size_t(target.width) * 4;
+  const std::uint8_t* texels = stretch->pixels.data() + std::size_t(area.y - target.y) * pitch +
+                               std::size_t(area.x - target.x) * 4;
   Flush();
-  SDL_Rect clip = ToSdl(clip_);
-  SDL_SetClipRect(surface_, &clip);
-  SDL_Rect to = ToSdl(target);
-  SDL_BlitSurface(stretched, nullptr, surface_, &to);
-  SDL_FreeSurface(stretched);
+  // SDL blits pixels with their own alpha unmodulated by a formula of its own. It stretches each
+  // channel on its own, so a silhouette's white picture stretched is the stretch made white.
+  const bool untinted = color == kUntinted;
+  if (style == PictureStyle::Silhouette) {
+    if (untinted) return BlendRows(texels, pitch, *surface_, area, Whitened(PixelAlphaBlend{}));
+    return BlendRows(texels, pitch, *surface_, area, Whitened(ModulatedBlend(color)));
+  }
+  if (untinted) return BlendRows(texels, pitch, *surface_, area, PixelAlphaBlend{});
+  BlendRows(texels, pitch, *surface_, area, ModulatedBlend(color));
 }
 
 const RenderSurface::Stretch* RenderSurface::StretchOf(

@@ -72,9 +72,9 @@ class RenderSurface {
                    const PixelRect& ownClip);
   // True when the picture is stretched so that any clip narrower than its own leaves the pixels
   // inside it as they are under its own: it is stretched as SDL stretches it under its own clip
-  // and then blended pixel by pixel. Silhouettes are left to SDL.
-  static bool StretchesExactly(const PixelData* picture, PictureStyle style,
-                               const PixelRect& source, const PixelRect& target);
+  // and then blended pixel by pixel.
+  static bool StretchesExactly(const PixelData* picture, const PixelRect& source,
+                               const PixelRect& target);
   // The same over any quad (a turned one); the source's corners go to the quad's in order.
   void DrawPictureQuad(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
                        const PixelRect& source, const SurfaceQuad& target, Color32 color);
@@ -145,11 +145,12 @@ class RenderSurface {
     std::uint64_t lastUse = 0;
   };
   // Stretched as SDL stretches it under `ownClip`, then blended under the clip set.
-  void DrawStretchedAsSdl(const std::shared_ptr<const PixelData>& picture, const PixelRect& source,
-                          const PixelRect& target, Color32 color, const PixelRect& ownClip);
+  void DrawStretchedAsSdl(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
+                          const PixelRect& source, const PixelRect& target, Color32 color,
+                          const PixelRect& ownClip);
   // Stretched whole, then blended under the clip set.
-  void DrawStretched(const std::shared_ptr<const PixelData>& picture, const PixelRect& source,
-                     const PixelRect& target, Color32 color);
+  void DrawStretched(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
+                     const PixelRect& source, const PixelRect& target, Color32 color);
   // One of the last few stretches made, or a new one in place of the least recently used;
   // nullptr when SDL cannot make it (reported).
   const Stretch* StretchOf(const std::shared_ptr<const PixelData>& picture, const PixelRect& source,
@@ -172,7 +173,7 @@ class RenderSurface {
   Textures opaqueCopies_;
   // The same picture is often stretched alike several times a frame (a grid of cells) and from
   // frame to frame.
-  std::array<Stretch, 4> stretches_;
+  std::array<Stretch, 8> stretches_;
   std::uint64_t stretchUses_ = 0;
 };
 

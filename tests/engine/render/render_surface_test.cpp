@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -44,34 +45,26 @@ std::shared_ptr<const PixelData> Blocked(Color32 block) {
 
 constexpr PixelRect kBlock{3, 2, 6, 4};
 
-// What SDL's software renderer draws, used plainly, for the same calls: the ground copied
-// without blending, then the picture's region blended over it.
-PixelData PlainSdl(const PixelData& ground, const PixelData& picture, const PixelRect& source,
-                   const PixelRect& target, const PixelRect& clip, Color32 color) {
+SDL_Texture* TextureOf(SDL_Renderer* renderer, const PixelData& pixels) {
+  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(pixels.rgba.data()), pixels.width, pixels.height, 32,
+      pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, from);
+  SDL_FreeSurface(from);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  return texture;
+}
+
+// What SDL's software renderer draws, used plainly: the ground copied without blending, then
+// `draw`.
+PixelData PlainSdlOver(const PixelData& ground, const std::function<void(SDL_Renderer*)>& draw) {
   SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, RenderSurface::PixelFormat());
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-  auto textureOf = [renderer](const PixelData& pixels) {
-    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint8_t*>(pixels.rgba.data()), pixels.width, pixels.height, 32,
-        pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, from);
-    SDL_FreeSurface(from);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    return texture;
-  };
-  SDL_Texture* groundTexture = textureOf(ground);
+  SDL_Texture* groundTexture = TextureOf(renderer, ground);
   SDL_SetTextureBlendMode(groundTexture, SDL_BLENDMODE_NONE);
   SDL_RenderCopy(renderer, groundTexture, nullptr, nullptr);
-  SDL_Texture* texture = textureOf(picture);
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-  SDL_SetTextureAlphaMod(texture, color.a);
-  SDL_Rect from{source.x, source.y, source.width, source.height};
-  SDL_Rect to{target.x, target.y, target.width, target.height};
-  SDL_Rect cut{clip.x, clip.y, clip.width, clip.height};
-  SDL_RenderSetClipRect(renderer, &cut);
-  SDL_RenderCopy(renderer, texture, &from, &to);
+  draw(renderer);
   SDL_RenderFlush(renderer);
   PixelData drawn;
   drawn.width = kWidth;
@@ -79,11 +72,32 @@ PixelData PlainSdl(const PixelData& ground, const PixelData& picture, const Pixe
   drawn.rgba.resize(std::size_t(kWidth) * kHeight * 4);
   SDL_ConvertPixels(kWidth, kHeight, RenderSurface::PixelFormat(), surface->pixels, surface->pitch,
                     SDL_PIXELFORMAT_RGBA32, drawn.rgba.data(), kWidth * 4);
-  SDL_DestroyTexture(texture);
   SDL_DestroyTexture(groundTexture);
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(surface);
   return drawn;
+}
+
+SDL_Rect ToSdl(const PixelRect& rect) {
+  return {rect.x, rect.y, rect.width, rect.height};
+}
+
+// The same for the picture's region blended over the ground.
+PixelData PlainSdl(const PixelData& ground, const PixelData& picture, const PixelRect& source,
+                   const PixelRect& target, const PixelRect& clip, Color32 color) {
+  return PlainSdlOver(ground, [&](SDL_Renderer* renderer) {
+    SDL_Texture* texture = TextureOf(renderer, picture);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    SDL_Rect from = ToSdl(source);
+    SDL_Rect to = ToSdl(target);
+    SDL_Rect cut = ToSdl(clip);
+    SDL_RenderSetClipRect(renderer, &cut);
+    SDL_RenderCopy(renderer, texture, &from, &to);
+    SDL_RenderFlush(renderer);
+    SDL_DestroyTexture(texture);
+  });
 }
 
 int DifferingPixels(const PixelData& a, const PixelData& b) {
@@ -137,6 +151,13 @@ const struct {
      {255, 255, 255, 255}},
     {"Black", {0, 0, 0, 255}, {5, 3, 41, 29}, {0, 0, kWidth, kHeight}, {255, 255, 255, 255}},
     {"White", {255, 255, 255, 255}, {5, 3, 41, 29}, {0, 0, kWidth, kHeight}, {255, 255, 255, 255}},
+    {"Clear", {200, 40, 90, 0}, {5, 3, 41, 29}, {0, 0, kWidth, kHeight}, {255, 255, 255, 255}},
+    {"ClearTinted", {200, 40, 90, 0}, {5, 3, 41, 29}, {0, 0, kWidth, kHeight}, {90, 200, 255, 190}},
+    {"TintedAndCutByTheClip",
+     {200, 40, 90, 255},
+     {5, 3, 41, 29},
+     {21, 10, 29, 30},
+     {255, 128, 0, 140}},
 };
 
 class RenderSurfaceTest : public testing::Test {
@@ -255,36 +276,119 @@ const struct {
      {4, 25, 20, 20},
      {0, 30, 15, 8},
      {255, 255, 255, 255}},
+    {"Tinted", {0, 0, 12, 10}, {3, 4, 53, 37}, kWhole, {9, 5, 47, 33}, {250, 100, 20, 255}},
+    {"Faded", {0, 0, 12, 10}, {3, 4, 53, 37}, kWhole, {9, 5, 47, 33}, {255, 255, 255, 1}},
+    {"PastTheSurfaceEdges",
+     {0, 0, 12, 10},
+     {-9, -5, 83, 61},
+     kWhole,
+     {0, 0, kWidth, kHeight},
+     kWhite32},
+    {"RegionPastTheSurface", {0, 0, 12, 10}, {20, 15, 53, 37}, kWhole, {50, 40, 30, 30}, kWhite32},
+    {"RegionAsideFromIt", {0, 0, 12, 10}, {3, 4, 20, 20}, kWhole, {40, 30, 10, 10}, kWhite32},
+    {"OneColumnOfIt",
+     {0, 0, 12, 10},
+     {3, 4, 53, 37},
+     kWhole,
+     {30, 0, 1, kHeight},
+     {90, 200, 255, 190}},
 };
 
+// The picture's alpha in white: what SDL is given to draw a silhouette.
+PixelData WhiteWithAlphaOf(const PixelData& picture) {
+  PixelData white = picture;
+  for (std::size_t i = 0; i + 3 < white.rgba.size(); i += 4) {
+    white.rgba[i] = white.rgba[i + 1] = white.rgba[i + 2] = 255;
+  }
+  return white;
+}
+
 // A stretched picture repainted inside a smaller region shows there what it shows drawn whole
-// under its own clip.
+// under its own clip, in colour or as a silhouette: a gradient of every alpha, and
+// one of clear, opaque and translucent runs that four neighbouring pixels may share or not.
 TEST_F(RenderSurfaceTest, AStretchedPictureRepaintedInPartMatchesItDrawnWhole) {
-  auto picture = Picture(12, 10, [](int x, int y) {
-    return Color32{static_cast<std::uint8_t>(x * 21), static_cast<std::uint8_t>(y * 27),
-                   static_cast<std::uint8_t>(x * y * 2), static_cast<std::uint8_t>(x * 23 + y)};
-  });
-  for (const auto& data : kStretchCases) {
+  const std::shared_ptr<const PixelData> pictures[] = {
+      Picture(12, 10,
+              [](int x, int y) {
+                return Color32{static_cast<std::uint8_t>(x * 21), static_cast<std::uint8_t>(y * 27),
+                               static_cast<std::uint8_t>(x * y * 2),
+                               static_cast<std::uint8_t>(x * 23 + y)};
+              }),
+      Picture(12, 10, [](int x, int y) {
+        const int alpha = x < 4 ? 0 : x < 8 ? 255 : y * 28;
+        return Color32{static_cast<std::uint8_t>(255 - x * 21), static_cast<std::uint8_t>(y * 27),
+                       90, static_cast<std::uint8_t>(alpha)};
+      })};
+  for (const auto& picture : pictures) {
+    for (PictureStyle style : {PictureStyle::Tinted, PictureStyle::Silhouette}) {
+      for (const auto& data : kStretchCases) {
+        SCOPED_TRACE(data.name);
+        RenderSurface surface(kWidth, kHeight);
+        ground = Picture(kWidth, kHeight, Ground);
+        CopyGround(surface);
+        surface.SetClip(Intersect(data.region, data.ownClip));
+        surface.DrawPicture(picture, style, data.source, data.target, data.color, data.ownClip);
+        PixelData drawn = surface.Capture();
+        const PixelData shown =
+            style == PictureStyle::Silhouette ? WhiteWithAlphaOf(*picture) : *picture;
+        PixelData expected =
+            PlainSdl(*ground, shown, data.source, data.target, data.ownClip, data.color);
+        // Outside the region only the ground shows.
+        for (int y = 0; y < kHeight; ++y) {
+          for (int x = 0; x < kWidth; ++x) {
+            if (Intersect({x, y, 1, 1}, data.region).empty()) {
+              Color32 below = Ground(x, y);
+              std::copy_n(&below.r, 4, &expected.rgba[(std::size_t(y) * kWidth + x) * 4]);
+            }
+          }
+        }
+        EXPECT_EQ(DifferingPixels(drawn, expected), 0);
+      }
+    }
+  }
+}
+
+const struct {
+  const char* name;
+  PixelRect target;
+  PixelRect clip;
+  Color32 color;
+} kFillCases[] = {
+    {"Inside", {5, 3, 41, 29}, {0, 0, kWidth, kHeight}, {90, 200, 30, 128}},
+    {"CutByTheClip", {5, 3, 41, 29}, {20, 10, 30, 30}, {90, 200, 30, 128}},
+    {"PastTheSurfaceEdges", {-7, -3, 80, 60}, {0, 0, kWidth, kHeight}, {255, 0, 255, 77}},
+    {"ClipPastTheSurface", {5, 3, 80, 60}, {50, 40, 30, 30}, {255, 0, 255, 77}},
+    {"ClipAsideFromIt", {5, 3, 10, 10}, {40, 30, 10, 10}, {90, 200, 30, 128}},
+    {"OneColumn", {13, 0, 1, kHeight}, {0, 0, kWidth, kHeight}, {0, 0, 0, 200}},
+    {"AlmostClear", {1, 1, 62, 46}, {0, 0, kWidth, kHeight}, {255, 255, 255, 1}},
+    {"AlmostOpaque", {1, 1, 62, 46}, {0, 0, kWidth, kHeight}, {3, 250, 128, 254}},
+};
+
+// Over the ground and over an opaque fill drawn just before it.
+TEST_F(RenderSurfaceTest, ATranslucentFillBlendsAsSdlBlendsIt) {
+  const PixelRect half{0, 0, kWidth / 2, kHeight};
+  const Color32 opaque{10, 200, 30, 255};
+  for (const auto& data : kFillCases) {
     SCOPED_TRACE(data.name);
     RenderSurface surface(kWidth, kHeight);
     ground = Picture(kWidth, kHeight, Ground);
     CopyGround(surface);
-    surface.SetClip(Intersect(data.region, data.ownClip));
-    surface.DrawPicture(picture, PictureStyle::Tinted, data.source, data.target, data.color,
-                        data.ownClip);
-    PixelData drawn = surface.Capture();
-    PixelData expected =
-        PlainSdl(*ground, *picture, data.source, data.target, data.ownClip, data.color);
-    // Outside the region only the ground shows.
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) {
-        if (Intersect({x, y, 1, 1}, data.region).empty()) {
-          Color32 below = Ground(x, y);
-          std::copy_n(&below.r, 4, &expected.rgba[(std::size_t(y) * kWidth + x) * 4]);
-        }
-      }
-    }
-    EXPECT_EQ(DifferingPixels(drawn, expected), 0);
+    surface.Fill(half, opaque);
+    surface.SetClip(data.clip);
+    surface.Fill(data.target, data.color);
+    PixelData expected = PlainSdlOver(*ground, [&](SDL_Renderer* renderer) {
+      SDL_Rect first = ToSdl(half);
+      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer, opaque.r, opaque.g, opaque.b, opaque.a);
+      SDL_RenderFillRect(renderer, &first);
+      SDL_Rect cut = ToSdl(data.clip);
+      SDL_RenderSetClipRect(renderer, &cut);
+      SDL_Rect rect = ToSdl(data.target);
+      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(renderer, data.color.r, data.color.g, data.color.b, data.color.a);
+      SDL_RenderFillRect(renderer, &rect);
+    });
+    EXPECT_EQ(DifferingPixels(surface.Capture(), expected), 0);
   }
 }
 
