@@ -286,6 +286,12 @@ void RenderSurface::DrawPicture(const std::shared_ptr<const PixelData>& picture,
       return;
     }
   }
+  if (!stretched && picture && Holds(*picture, source)) {
+    const std::size_t pitch = std::size_t(picture->width) * 4;
+    const std::uint8_t* texels =
+        picture->rgba.data() + std::size_t(source.y) * pitch + std::size_t(source.x) * 4;
+    return BlendTexels(texels, pitch, target, style, color);
+  }
   SDL_Texture* texture = TextureOf(picture, style);
   if (!texture) return;
   SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
@@ -321,12 +327,15 @@ void RenderSurface::DrawStretched(const std::shared_ptr<const PixelData>& pictur
                                   const PixelRect& target, Color32 color) {
   const Stretch* stretch = StretchOf(picture, source, target.width, target.height);
   if (!stretch) return;
-  // Cut as SDL cuts a blit: the target inside the clip and the surface, the stretch with it.
+  BlendTexels(stretch->pixels.data(), std::size_t(target.width) * 4, target, style, color);
+}
+
+// Cut as SDL cuts a blit: the target inside the clip and the surface, the texels with it.
+void RenderSurface::BlendTexels(const std::uint8_t* texels, std::size_t pitch,
+                                const PixelRect& target, PictureStyle style, Color32 color) {
   const PixelRect area = Intersect(target, Intersect(clip_, {0, 0, width_, height_}));
   if (area.empty()) return;
-  const std::size_t pitch = std::size_t(target.width) * 4;
-  const std::uint8_t* texels = stretch->pixels.data() + std::size_t(area.y - target.y) * pitch +
-                               std::size_t(area.x - target.x) * 4;
+  texels += std::size_t(area.y - target.y) * pitch + std::size_t(area.x - target.x) * 4;
   Flush();
   // SDL blits pixels with their own alpha unmodulated by a formula of its own. It stretches each
   // channel on its own, so a silhouette's white picture stretched is the stretch made white.

@@ -151,6 +151,10 @@ class RenderSurface {
   // Stretched whole, then blended under the clip set.
   void DrawStretched(const std::shared_ptr<const PixelData>& picture, PictureStyle style,
                      const PixelRect& source, const PixelRect& target, Color32 color);
+  // Rows of texels in the pictures' format, `pitch` bytes apart, blended over `target` under the
+  // clip set as SDL blits a picture of that style and colour.
+  void BlendTexels(const std::uint8_t* texels, std::size_t pitch, const PixelRect& target,
+                   PictureStyle style, Color32 color);
   // One of the last few stretches made, or a new one in place of the least recently used;
   // nullptr when SDL cannot make it (reported).
   const Stretch* StretchOf(const std::shared_ptr<const PixelData>& picture, const PixelRect& source,

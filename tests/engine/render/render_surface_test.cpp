@@ -303,23 +303,27 @@ PixelData WhiteWithAlphaOf(const PixelData& picture) {
   return white;
 }
 
+// A gradient of every alpha, and one of clear, opaque and translucent runs that four neighbouring
+// pixels may share or not.
+std::vector<std::shared_ptr<const PixelData>> MixedPictures() {
+  return {Picture(12, 10,
+                  [](int x, int y) {
+                    return Color32{static_cast<std::uint8_t>(x * 21),
+                                   static_cast<std::uint8_t>(y * 27),
+                                   static_cast<std::uint8_t>(x * y * 2),
+                                   static_cast<std::uint8_t>(x * 23 + y)};
+                  }),
+          Picture(12, 10, [](int x, int y) {
+            const int alpha = x < 4 ? 0 : x < 8 ? 255 : y * 28;
+            return Color32{static_cast<std::uint8_t>(255 - x * 21),
+                           static_cast<std::uint8_t>(y * 27), 90, static_cast<std::uint8_t>(alpha)};
+          })};
+}
+
 // A stretched picture repainted inside a smaller region shows there what it shows drawn whole
-// under its own clip, in colour or as a silhouette: a gradient of every alpha, and
-// one of clear, opaque and translucent runs that four neighbouring pixels may share or not.
+// under its own clip, in colour or as a silhouette.
 TEST_F(RenderSurfaceTest, AStretchedPictureRepaintedInPartMatchesItDrawnWhole) {
-  const std::shared_ptr<const PixelData> pictures[] = {
-      Picture(12, 10,
-              [](int x, int y) {
-                return Color32{static_cast<std::uint8_t>(x * 21), static_cast<std::uint8_t>(y * 27),
-                               static_cast<std::uint8_t>(x * y * 2),
-                               static_cast<std::uint8_t>(x * 23 + y)};
-              }),
-      Picture(12, 10, [](int x, int y) {
-        const int alpha = x < 4 ? 0 : x < 8 ? 255 : y * 28;
-        return Color32{static_cast<std::uint8_t>(255 - x * 21), static_cast<std::uint8_t>(y * 27),
-                       90, static_cast<std::uint8_t>(alpha)};
-      })};
-  for (const auto& picture : pictures) {
+  for (const auto& picture : MixedPictures()) {
     for (PictureStyle style : {PictureStyle::Tinted, PictureStyle::Silhouette}) {
       for (const auto& data : kStretchCases) {
         SCOPED_TRACE(data.name);
@@ -343,6 +347,43 @@ TEST_F(RenderSurfaceTest, AStretchedPictureRepaintedInPartMatchesItDrawnWhole) {
           }
         }
         EXPECT_EQ(DifferingPixels(drawn, expected), 0);
+      }
+    }
+  }
+}
+
+const struct {
+  const char* name;
+  PixelRect source;
+  PixelRect target;
+  PixelRect clip;
+  Color32 color;
+} kUnstretchedCases[] = {
+    {"Whole", {0, 0, 12, 10}, {9, 7, 12, 10}, kWhole, kWhite32},
+    {"ARegionOfIt", {3, 2, 7, 6}, {30, 20, 7, 6}, kWhole, kWhite32},
+    {"Tinted", {0, 0, 12, 10}, {9, 7, 12, 10}, kWhole, {250, 100, 20, 255}},
+    {"Faded", {0, 0, 12, 10}, {9, 7, 12, 10}, kWhole, {255, 255, 255, 1}},
+    {"CutByTheClip", {0, 0, 12, 10}, {9, 7, 12, 10}, {13, 9, 5, 30}, {90, 200, 255, 190}},
+    {"PastTheSurfaceEdges", {0, 0, 12, 10}, {-5, 42, 12, 10}, kWhole, kWhite32},
+    {"OneColumnOfIt", {5, 0, 1, 10}, {60, 3, 1, 10}, kWhole, {90, 200, 255, 190}},
+};
+
+// Drawn where it is, as SDL blits it, in colour or as a silhouette.
+TEST_F(RenderSurfaceTest, AnUnstretchedPictureBlendsAsSdlBlitsIt) {
+  for (const auto& picture : MixedPictures()) {
+    for (PictureStyle style : {PictureStyle::Tinted, PictureStyle::Silhouette}) {
+      for (const auto& data : kUnstretchedCases) {
+        SCOPED_TRACE(data.name);
+        RenderSurface surface(kWidth, kHeight);
+        ground = Picture(kWidth, kHeight, Ground);
+        CopyGround(surface);
+        surface.SetClip(data.clip);
+        surface.DrawPicture(picture, style, data.source, data.target, data.color);
+        const PixelData shown =
+            style == PictureStyle::Silhouette ? WhiteWithAlphaOf(*picture) : *picture;
+        EXPECT_EQ(DifferingPixels(surface.Capture(), PlainSdl(*ground, shown, data.source,
+                                                              data.target, data.clip, data.color)),
+                  0);
       }
     }
   }
