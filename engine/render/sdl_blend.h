@@ -63,34 +63,9 @@ Word DividePairsBy255(Word pairs) {
 // changes nothing, so those steps run unconditionally; two channels share each multiply.
 class ModulatedBlend {
  public:
-  explicit ModulatedBlend(Color32 tint)
-      : tint_(tint), modulates_(tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255) {}
+  explicit ModulatedBlend(Color32 tint) : tint_(tint) {}
 
-  // `texel`: a picture's RGBA bytes; `pixel`: ARGB8888. The pixel unchanged where the texel,
-  // modulated, is transparent.
-  std::uint32_t Over(const std::uint8_t* texel, std::uint32_t pixel) const {
-    std::uint32_t alpha = texel[3];
-    if (alpha == 0) return pixel;
-    std::uint32_t red = texel[0];
-    std::uint32_t green = texel[1];
-    std::uint32_t blue = texel[2];
-    if (!modulates_) {
-      if (alpha == 255) return 0xff000000u | red << 16 | green << 8 | blue;
-    } else {
-      red = red * tint_.r / 255;
-      green = green * tint_.g / 255;
-      blue = blue * tint_.b / 255;
-      alpha = alpha * tint_.a / 255;
-    }
-    const std::uint32_t redBlue = DividePairsBy255((red << 16 | blue) * alpha);
-    const std::uint32_t alphaGreen = alpha << 16 | green * alpha / 255;
-    const std::uint32_t keep = 255 - alpha;
-    const std::uint32_t belowRedBlue = DividePairsBy255((pixel & 0x00ff00ffu) * keep);
-    const std::uint32_t belowAlphaGreen = DividePairsBy255((pixel >> 8 & 0x00ff00ffu) * keep);
-    return (redBlue + belowRedBlue) | (alphaGreen + belowAlphaGreen) << 8;
-  }
-
-  // The same for texel words.
+  // `texel`: a picture's RGBA bytes read as a word; `pixel`: ARGB8888.
   std::uint32_t Over(std::uint32_t texel, std::uint32_t pixel) const {
     return Blended(texel, pixel);
   }
@@ -117,7 +92,6 @@ class ModulatedBlend {
   }
 
   Color32 tint_;
-  bool modulates_;
   std::uint32_t tintRedBlue_ = std::uint32_t(tint_.r) << 16 | tint_.b;
   std::uint32_t tintAlphaGreen_ = std::uint32_t(tint_.a) << 16 | tint_.g;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -216,19 +217,29 @@ void TriangleBlender::Blend(const Triangle& t) const {
   }
 }
 
+// Four pixels at a time where the span allows: SDL's texels gathered, blended side by side.
 void TriangleBlender::BlendSpan(std::uint32_t* row, std::int64_t first, std::int64_t last,
                                 SteppedTexel u, SteppedTexel v) const {
   const std::uint8_t* texels = picture_.rgba.data();
   const std::size_t pitch = std::size_t(picture_.width) * 4;
-  for (std::int64_t x = first; x <= last; ++x, u.Next(), v.Next()) {
-    const std::uint8_t* texel = texels + std::size_t(v.at()) * pitch + std::size_t(u.at()) * 4;
-    if (silhouette_) {
-      const std::uint8_t white[4] = {255, 255, 255, texel[3]};
-      row[x] = blend_.Over(white, row[x]);
-    } else {
-      row[x] = blend_.Over(texel, row[x]);
-    }
+  const std::uint32_t whitening = silhouette_ ? 0x00ffffffu : 0;
+  auto nextTexel = [&] {
+    std::uint32_t texel;
+    std::memcpy(&texel, texels + std::size_t(v.at()) * pitch + std::size_t(u.at()) * 4, 4);
+    u.Next();
+    v.Next();
+    return texel | whitening;
+  };
+  std::int64_t x = first;
+  for (; x + 3 <= last; x += 4) {
+    // A braced list is evaluated left to right.
+    const Words4 texel{nextTexel(), nextTexel(), nextTexel(), nextTexel()};
+    Words4 pixel;
+    std::memcpy(&pixel, row + x, sizeof pixel);
+    pixel = blend_.Over(texel, pixel);
+    std::memcpy(row + x, &pixel, sizeof pixel);
   }
+  for (; x <= last; ++x) row[x] = blend_.Over(nextTexel(), row[x]);
 }
 
 // Where SDL's software renderer puts a corner: its position cut to whole pixels, in fixed point,

@@ -57,7 +57,9 @@ TEST(SdlBlendTest, AModulatedBlendIsSdlsForEveryAlphaAndChannel) {
         for (std::uint32_t below = 0; below < 256; below += 3) {
           const std::uint32_t pixel =
               (255 - below) << 24 | below << 16 | (below ^ 0xa5) << 8 | (255 - below);
-          ASSERT_EQ(blend.Over(texel.data(), pixel), PlainModulatedBlend(texel, pixel, tint))
+          std::uint32_t word;
+          std::memcpy(&word, texel.data(), sizeof word);
+          ASSERT_EQ(blend.Over(word, pixel), PlainModulatedBlend(texel, pixel, tint))
               << "alpha " << alpha << " value " << value << " below " << below;
         }
       }
