@@ -437,30 +437,6 @@ TEST_F(RenderSurfaceTest, ATranslucentFillBlendsAsSdlBlendsIt) {
 PixelData PlainSdlQuad(const PixelData& ground, const PixelData& picture, PictureStyle style,
                        const engine::SurfaceQuad& quad, const PixelRect& clip, Color32 color,
                        std::optional<PixelRect> source = std::nullopt) {
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, RenderSurface::PixelFormat());
-  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-  auto textureOf = [renderer](const PixelData& pixels) {
-    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint8_t*>(pixels.rgba.data()), pixels.width, pixels.height, 32,
-        pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, from);
-    SDL_FreeSurface(from);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    return texture;
-  };
-  SDL_Texture* groundTexture = textureOf(ground);
-  SDL_SetTextureBlendMode(groundTexture, SDL_BLENDMODE_NONE);
-  SDL_RenderCopy(renderer, groundTexture, nullptr, nullptr);
-  PixelData shown = picture;
-  if (style == PictureStyle::Silhouette) {
-    for (std::size_t i = 0; i + 3 < shown.rgba.size(); i += 4) {
-      shown.rgba[i] = shown.rgba[i + 1] = shown.rgba[i + 2] = 255;
-    }
-  }
-  SDL_Texture* texture = textureOf(shown);
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  std::vector<SDL_Vertex> vertices(4);
   const PixelRect region = source.value_or(PixelRect{0, 0, picture.width, picture.height});
   const auto width = static_cast<float>(picture.width);
   const auto height = static_cast<float>(picture.height);
@@ -469,27 +445,23 @@ PixelData PlainSdlQuad(const PixelData& ground, const PixelData& picture, Pictur
   const float top = static_cast<float>(region.y) / height;
   const float bottom = static_cast<float>(region.bottom()) / height;
   const SDL_FPoint uv[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+  std::vector<SDL_Vertex> vertices(4);
   for (int i = 0; i < 4; ++i) {
     vertices[i].position = {quad[i].x, quad[i].y};
     vertices[i].color = {color.r, color.g, color.b, color.a};
     vertices[i].tex_coord = uv[i];
   }
-  const int triangles[6] = {0, 1, 2, 0, 2, 3};
-  SDL_Rect cut{clip.x, clip.y, clip.width, clip.height};
-  SDL_RenderSetClipRect(renderer, &cut);
-  SDL_RenderGeometry(renderer, texture, vertices.data(), 4, triangles, 6);
-  SDL_RenderFlush(renderer);
-  PixelData drawn;
-  drawn.width = kWidth;
-  drawn.height = kHeight;
-  drawn.rgba.resize(std::size_t(kWidth) * kHeight * 4);
-  SDL_ConvertPixels(kWidth, kHeight, RenderSurface::PixelFormat(), surface->pixels, surface->pitch,
-                    SDL_PIXELFORMAT_RGBA32, drawn.rgba.data(), kWidth * 4);
-  SDL_DestroyTexture(texture);
-  SDL_DestroyTexture(groundTexture);
-  SDL_DestroyRenderer(renderer);
-  SDL_FreeSurface(surface);
-  return drawn;
+  return PlainSdlOver(ground, [&](SDL_Renderer* renderer) {
+    SDL_Texture* texture = TextureOf(
+        renderer, style == PictureStyle::Silhouette ? WhiteWithAlphaOf(picture) : picture);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    const int triangles[6] = {0, 1, 2, 0, 2, 3};
+    SDL_Rect cut = ToSdl(clip);
+    SDL_RenderSetClipRect(renderer, &cut);
+    SDL_RenderGeometry(renderer, texture, vertices.data(), 4, triangles, 6);
+    SDL_RenderFlush(renderer);
+    SDL_DestroyTexture(texture);
+  });
 }
 
 // A square of `side` turned by `degrees` about (x, y).
