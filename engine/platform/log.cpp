@@ -39,8 +39,7 @@ LogState& State() {
   return *state;
 }
 
-std::shared_ptr<const SubscriberList> Snapshot() {
-  LogState& s = State();
+std::shared_ptr<const SubscriberList> Snapshot(LogState& s) {
   std::lock_guard lock(s.mutex);
   return s.subscribers;
 }
@@ -50,25 +49,23 @@ void Replace(LogState& s, std::shared_ptr<const SubscriberList> next) {
   s.version.fetch_add(1, std::memory_order_release);
 }
 
-// Set once a thread's reused delivery state is gone (at its exit), after which that thread's
-// messages (from destructors of statics, say) take their own copies. Trivially destructible, so
-// it outlives the state.
+// Set once a thread's kept subscriber list is gone (at its exit), after which that thread's
+// messages (from destructors of statics, say) take their own snapshots. Trivially destructible,
+// so it outlives the list.
 thread_local bool t_DeliveryStateGone = false;
 // How deep in deliveries this thread is: a message logged from inside a handler takes its own
-// copies, because the outer delivery is still reading the reused ones.
+// snapshot, because the outer delivery is still walking the kept one.
 thread_local int t_DeliveryDepth = 0;
 
-// What a thread reuses from one message to the next, so that a message costs no allocation and
-// touches no memory other threads write.
+// The subscriber list as this thread last saw it, so that a message takes no lock and touches no
+// memory other threads write until the list changes.
 struct ThreadDelivery {
-  std::string condition;
   std::shared_ptr<const SubscriberList> subscribers;
   std::uint64_t version = 0;
 
   ~ThreadDelivery() { t_DeliveryStateGone = true; }
 
-  const SubscriberList& CurrentSubscribers() {
-    LogState& s = State();
+  const SubscriberList& CurrentSubscribers(LogState& s) {
     if (s.version.load(std::memory_order_acquire) != version) {
       std::lock_guard lock(s.mutex);
       subscribers = s.subscribers;
@@ -98,17 +95,28 @@ LogSubscription Subscribe(LogHandler handler, bool mainThread) {
   return id;
 }
 
-void WriteToConsole(LogType type, const std::string& condition, const std::string& stackTrace) {
+void WriteToConsole(LogType type, std::string_view condition, std::string_view stackTrace) {
   if (!Application::consoleLogging()) return;
-  std::string line = std::string("[") + LogTypeName(type) + "] " + condition + "\n";
-  if (!stackTrace.empty()) line += stackTrace + "\n";
+  std::string line = std::string("[") + LogTypeName(type) + "] ";
+  line.append(condition).append("\n");
+  if (!stackTrace.empty()) line.append(stackTrace).append("\n");
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-void DeliverTo(const SubscriberList& subscribers, LogType type, const std::string& condition,
-               const std::string& stackTrace) {
+bool IsMainThreadIn(LogState& s) {
+  std::thread::id none{};
+  std::thread::id self = std::this_thread::get_id();
+  // Read before trying to claim: a compare-exchange writes the shared line on every message.
+  std::thread::id current = s.mainThread.load(std::memory_order_acquire);
+  if (current == self) return true;
+  if (current == none && s.mainThread.compare_exchange_strong(none, self)) return true;
+  return s.mainThread.load(std::memory_order_acquire) == self;
+}
+
+void DeliverTo(LogState& s, const SubscriberList& subscribers, LogType type,
+               std::string_view condition, std::string_view stackTrace) {
   WriteToConsole(type, condition, stackTrace);
-  bool onMainThread = PlatformLog::IsMainThread();
+  bool onMainThread = IsMainThreadIn(s);
   for (const Subscriber& subscriber : subscribers) {
     if (subscriber.mainThread != onMainThread) continue;
     try {
@@ -122,14 +130,18 @@ void DeliverTo(const SubscriberList& subscribers, LogType type, const std::strin
   }
 }
 
-void Deliver(LogType type, const std::string& condition, const std::string& stackTrace) {
+void Deliver(LogState& s, LogType type, std::string_view condition, std::string_view stackTrace) {
   DeliveryDepth depth;
-  DeliverTo(*Snapshot(), type, condition, stackTrace);
+  if (t_DeliveryDepth > 1 || t_DeliveryStateGone) {
+    DeliverTo(s, *Snapshot(s), type, condition, stackTrace);
+    return;
+  }
+  DeliverTo(s, t_Delivery.CurrentSubscribers(s), type, condition, stackTrace);
 }
 
-bool TraceEnabled(LogType type) {
+bool TraceEnabled(const LogState& s, LogType type) {
   int index = static_cast<int>(type);
-  return index >= 0 && index < 5 && State().stackTraceEnabled[index].load();
+  return index >= 0 && index < 5 && s.stackTraceEnabled[index].load(std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -151,18 +163,17 @@ const char* LogTypeName(LogType type) {
 }
 
 void PlatformLog::Write(LogType type, std::string_view message) {
-  std::string stackTrace = TraceEnabled(type) ? CurrentStackTrace(1) : std::string();
-  if (t_DeliveryDepth > 0 || t_DeliveryStateGone) {
-    Deliver(type, std::string(message), stackTrace);
+  LogState& s = State();
+  if (!TraceEnabled(s, type)) {
+    Deliver(s, type, message, {});
     return;
   }
-  DeliveryDepth depth;
-  t_Delivery.condition.assign(message);
-  DeliverTo(t_Delivery.CurrentSubscribers(), type, t_Delivery.condition, stackTrace);
+  Deliver(s, type, message, CurrentStackTrace(1));
 }
 
 void PlatformLog::WriteException(const std::exception& e) {
-  Deliver(LogType::Exception, ExceptionTypeName(e) + ": " + e.what(), ExceptionStackTrace(e));
+  Deliver(State(), LogType::Exception, ExceptionTypeName(e) + ": " + e.what(),
+          ExceptionStackTrace(e));
 }
 
 LogSubscription PlatformLog::SubscribeMainThread(LogHandler handler) {
@@ -187,13 +198,7 @@ void PlatformLog::SetMainThread() {
 }
 
 bool PlatformLog::IsMainThread() {
-  std::thread::id none{};
-  std::thread::id self = std::this_thread::get_id();
-  std::atomic<std::thread::id>& main = State().mainThread;
-  // Read before trying to claim: a compare-exchange writes the shared line on every message.
-  std::thread::id current = main.load(std::memory_order_acquire);
-  if (current == none && main.compare_exchange_strong(none, self)) return true;
-  return main.load(std::memory_order_acquire) == self;
+  return IsMainThreadIn(State());
 }
 
 void PlatformLog::SetStackTraceEnabled(LogType type, bool enabled) {

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "engine/platform/application.h"
 #include "engine/platform/exceptions.h"
@@ -209,14 +210,19 @@ char* CopyTo(char* out, std::string_view text) {
   return std::copy(text.begin(), text.end(), out);
 }
 
-// Sized once and filled in place: this runs for every entry.
-void FormatEntry(std::string& entry, std::string_view time, const std::string& condition,
-                 const std::string& stackTrace, engine::LogType type) {
+// Fills `buffer` (grown, never shrunk) with the entry and returns it. Each text is copied once:
+// this runs for every entry.
+std::string_view FormatEntry(std::vector<char>& buffer, std::string_view time,
+                             std::string_view condition, std::string_view stackTrace,
+                             engine::LogType type) {
   const std::string_view tag = SeverityTag(type);
-  entry.resize(time.size() + tag.size() + condition.size() + 1 + stackTrace.size() + 1);
-  char* out = CopyTo(CopyTo(CopyTo(entry.data(), time), tag), condition);
+  const std::size_t length =
+      time.size() + tag.size() + condition.size() + 1 + stackTrace.size() + 1;
+  if (buffer.size() < length) buffer.resize(std::max(length, 2 * buffer.size()));
+  char* out = CopyTo(CopyTo(CopyTo(buffer.data(), time), tag), condition);
   *out++ = '\n';
   *CopyTo(out, stackTrace) = '\n';
+  return {buffer.data(), length};
 }
 
 }  // namespace
@@ -224,7 +230,7 @@ void FormatEntry(std::string& entry, std::string_view time, const std::string& c
 // The entry buffer and the paths as this thread last saw them (taken again only after a start-up
 // replaced them), so that an entry costs no allocation and takes no lock other threads share.
 struct LogManager::ThreadWriter {
-  std::string entry;
+  std::vector<char> entry;
   std::shared_ptr<const LogPaths> paths;
   std::uint64_t pathsVersion = 0;
 
@@ -246,22 +252,21 @@ struct LogManager::ThreadWriter {
   }
 };
 
-void LogManager::OutPutLog(const std::string& condition, const std::string& stackTrace,
+void LogManager::OutPutLog(std::string_view condition, std::string_view stackTrace,
                            engine::LogType type) {
   int index = static_cast<int>(type);
   if (index < 0 || index > static_cast<int>(engine::LogType::Exception)) return;
   if (ThreadWriter* writer = ThreadWriter::Current()) {
     const LogPaths* paths = writer->Paths();
     if (paths == nullptr) return;
-    FormatEntry(writer->entry, ThreadTimeText(), condition, stackTrace, type);
-    WriteEntry(*paths, index, writer->entry);
+    WriteEntry(*paths, index,
+               FormatEntry(writer->entry, ThreadTimeText(), condition, stackTrace, type));
     return;
   }
   std::shared_ptr<const LogPaths> paths = CurrentPaths();
   if (!paths) return;
-  std::string entry;
-  FormatEntry(entry, ThreadTimeText(), condition, stackTrace, type);
-  WriteEntry(*paths, index, entry);
+  std::vector<char> entry;
+  WriteEntry(*paths, index, FormatEntry(entry, ThreadTimeText(), condition, stackTrace, type));
 }
 
 // Only the failure report logs again on this thread, after the last use of `paths` and `entry`

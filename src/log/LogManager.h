@@ -60,7 +60,7 @@ class LogManager : public engine::Behaviour {
   void AddLogInConsole(engine::LogType type, const std::string& context);
 
   // The file writer. Static: it runs on any thread and must not depend on the component's life.
-  static void OutPutLog(const std::string& condition, const std::string& stackTrace,
+  static void OutPutLog(std::string_view condition, std::string_view stackTrace,
                         engine::LogType type);
   static void OutPutRecordLog(const std::string& condition);
   static void DirectoryCreate(const std::string& dirName);
