@@ -77,17 +77,27 @@ std::uint64_t AppendOnlyFile::Append(const std::string& path, std::string_view b
   return length_;
 }
 
+// One write in the usual case; whatever else happens goes to WriteRestOrUndo.
 void AppendOnlyFile::WriteBytes(std::string_view bytes, const std::string& path) {
+  const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+  if (written != static_cast<ssize_t>(bytes.size()))
+    WriteRestOrUndo(bytes.substr(written < 0 ? 0 : static_cast<std::size_t>(written)),
+                    written < 0 ? errno : 0, path);
+  length_ += bytes.size();
+}
+
+void AppendOnlyFile::WriteRestOrUndo(std::string_view rest, int error, const std::string& path) {
   bool cutBack = true;
   try {
-    WriteWhole(fd_, bytes, length_, path, cutBack);
+    // A failed first write wrote nothing, so there is nothing to cut back.
+    if (error != 0 && error != EINTR) Fail("Could not write", path, error);
+    WriteWhole(fd_, rest, length_, path, cutBack);
   } catch (const IOException&) {
     // Reopened at the next append, which then reads the length the file really has.
     Close();
     tornTail_ = !cutBack;
     throw;
   }
-  length_ += bytes.size();
 }
 
 void AppendOnlyFile::Open(const std::string& path) {

@@ -28,6 +28,9 @@ class AppendOnlyFile {
   void Open(const std::string& path);
   bool StillLinked();
   void WriteBytes(std::string_view bytes, const std::string& path);
+  // After a short or failed first write (`error` its errno, or 0): writes `rest`, or cuts the
+  // file back to its length before the append and throws.
+  [[gnu::cold]] void WriteRestOrUndo(std::string_view rest, int error, const std::string& path);
 
   int fd_ = -1;
   std::string path_;
