@@ -66,19 +66,9 @@ void AppendOnlyFile::Close() {
   path_.clear();
 }
 
-std::uint64_t AppendOnlyFile::Append(const std::string& path, std::string_view bytes) {
-  const bool open = fd_ >= 0 && path_ == path;
-  if (!open || (std::time(nullptr) != lastCheck_ && !StillLinked())) Open(path);
-  if (tornTail_) {
-    WriteBytes("\n", path);
-    tornTail_ = false;
-  }
-  WriteBytes(bytes, path);
-  return length_;
-}
-
-// One write in the usual case; whatever else happens goes to WriteRestOrUndo.
-void AppendOnlyFile::WriteBytes(std::string_view bytes, const std::string& path) {
+// One write in the usual case, inline as it runs for every append; whatever else happens goes to
+// WriteRestOrUndo.
+inline void AppendOnlyFile::WriteBytes(std::string_view bytes, const std::string& path) {
   const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
   if (written != static_cast<ssize_t>(bytes.size()))
     WriteRestOrUndo(bytes.substr(written < 0 ? 0 : static_cast<std::size_t>(written)),
@@ -98,6 +88,17 @@ void AppendOnlyFile::WriteRestOrUndo(std::string_view rest, int error, const std
     tornTail_ = !cutBack;
     throw;
   }
+}
+
+std::uint64_t AppendOnlyFile::Append(const std::string& path, std::string_view bytes) {
+  const bool open = fd_ >= 0 && path_ == path;
+  if (!open || (std::time(nullptr) != lastCheck_ && !StillLinked())) Open(path);
+  if (tornTail_) {
+    WriteBytes("\n", path);
+    tornTail_ = false;
+  }
+  WriteBytes(bytes, path);
+  return length_;
 }
 
 void AppendOnlyFile::Open(const std::string& path) {

@@ -95,48 +95,56 @@ LogSubscription Subscribe(LogHandler handler, bool mainThread) {
   return id;
 }
 
-void WriteToConsole(LogType type, std::string_view condition, std::string_view stackTrace) {
-  if (!Application::consoleLogging()) return;
+[[gnu::cold]] void WriteToConsole(LogType type, std::string_view condition,
+                                  std::string_view stackTrace) {
   std::string line = std::string("[") + LogTypeName(type) + "] ";
   line.append(condition).append("\n");
   if (!stackTrace.empty()) line.append(stackTrace).append("\n");
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-bool IsMainThreadIn(LogState& s) {
+// The first thread that asks becomes the main thread when none was chosen.
+[[gnu::noinline]] bool ClaimMainThread(LogState& s, std::thread::id self) {
   std::thread::id none{};
+  if (s.mainThread.compare_exchange_strong(none, self)) return true;
+  return none == self;
+}
+
+bool IsMainThreadIn(LogState& s) {
   std::thread::id self = std::this_thread::get_id();
   // Read before trying to claim: a compare-exchange writes the shared line on every message.
   std::thread::id current = s.mainThread.load(std::memory_order_acquire);
-  if (current == self) return true;
-  if (current == none && s.mainThread.compare_exchange_strong(none, self)) return true;
-  return s.mainThread.load(std::memory_order_acquire) == self;
+  if (current == std::thread::id{}) return ClaimMainThread(s, self);
+  return current == self;
 }
 
-void DeliverTo(LogState& s, const SubscriberList& subscribers, LogType type,
-               std::string_view condition, std::string_view stackTrace) {
-  WriteToConsole(type, condition, stackTrace);
-  bool onMainThread = IsMainThreadIn(s);
-  for (const Subscriber& subscriber : subscribers) {
-    if (subscriber.mainThread != onMainThread) continue;
-    try {
-      subscriber.handler(condition, stackTrace, type);
-    } catch (const std::exception& e) {
-      // Reporting through the log again could fail the same way; the console is the last resort.
-      std::fprintf(stderr, "log handler failed: %s\n", e.what());
-    } catch (...) {
-      std::fprintf(stderr, "log handler failed\n");
-    }
-  }
+[[gnu::cold]] void ReportFailedHandler(const char* what) {
+  // Reporting through the log again could fail the same way; the console is the last resort.
+  std::fprintf(stderr, "log handler failed%s%s\n", what[0] != '\0' ? ": " : "", what);
 }
 
 void Deliver(LogState& s, LogType type, std::string_view condition, std::string_view stackTrace) {
   DeliveryDepth depth;
+  std::shared_ptr<const SubscriberList> nestedSnapshot;
+  const SubscriberList* subscribers = nullptr;
   if (t_DeliveryDepth > 1 || t_DeliveryStateGone) {
-    DeliverTo(s, *Snapshot(s), type, condition, stackTrace);
-    return;
+    nestedSnapshot = Snapshot(s);
+    subscribers = nestedSnapshot.get();
+  } else {
+    subscribers = &t_Delivery.CurrentSubscribers(s);
   }
-  DeliverTo(s, t_Delivery.CurrentSubscribers(s), type, condition, stackTrace);
+  if (Application::consoleLogging()) WriteToConsole(type, condition, stackTrace);
+  const bool onMainThread = IsMainThreadIn(s);
+  for (const Subscriber& subscriber : *subscribers) {
+    if (subscriber.mainThread != onMainThread) continue;
+    try {
+      subscriber.handler(condition, stackTrace, type);
+    } catch (const std::exception& e) {
+      ReportFailedHandler(e.what());
+    } catch (...) {
+      ReportFailedHandler("");
+    }
+  }
 }
 
 bool TraceEnabled(const LogState& s, LogType type) {
