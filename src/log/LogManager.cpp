@@ -223,17 +223,23 @@ char* CopyTo(char* out, std::string_view text) {
   return std::copy(text.begin(), text.end(), out);
 }
 
+[[gnu::noinline]] void Grow(std::vector<char>& buffer, std::size_t size) {
+  buffer.resize(std::max(size, 2 * buffer.size()));
+}
+
 // Fills `buffer` (grown, never shrunk) with the entry and returns it. Each text is copied once;
 // inline, as this runs for every entry.
-inline std::string_view FormatEntry(std::vector<char>& buffer, std::string_view time,
-                                    std::string_view condition, std::string_view stackTrace,
-                                    engine::LogType type) {
+[[gnu::always_inline]] inline std::string_view FormatEntry(std::vector<char>& buffer,
+                                                           std::string_view time,
+                                                           std::string_view condition,
+                                                           std::string_view stackTrace,
+                                                           engine::LogType type) {
   const SeverityTag& tag = TagOf(type);
   const std::size_t length =
       time.size() + tag.length + condition.size() + 1 + stackTrace.size() + 1;
   // Room for the whole padded tag, which the message then partly overwrites.
   const std::size_t room = length + SeverityTag::kWidth;
-  if (buffer.size() < room) buffer.resize(std::max(room, 2 * buffer.size()));
+  if (buffer.size() < room) Grow(buffer, room);
   char* out = CopyTo(buffer.data(), time);
   std::memcpy(out, tag.bytes.data(), SeverityTag::kWidth);
   out = CopyTo(out + tag.length, condition);
