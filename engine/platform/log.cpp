@@ -123,7 +123,9 @@ bool IsMainThreadIn(LogState& s) {
   std::fprintf(stderr, "log handler failed%s%s\n", what[0] != '\0' ? ": " : "", what);
 }
 
-void Deliver(LogState& s, LogType type, std::string_view condition, std::string_view stackTrace) {
+// Inline: one frame less between a message and its handlers.
+[[gnu::always_inline]] inline void Deliver(LogState& s, LogType type, std::string_view condition,
+                                           std::string_view stackTrace) {
   DeliveryDepth depth;
   std::shared_ptr<const SubscriberList> nestedSnapshot;
   const SubscriberList* subscribers = nullptr;
@@ -154,29 +156,11 @@ bool TraceEnabled(const LogState& s, LogType type) {
 
 }  // namespace
 
-const char* LogTypeName(LogType type) {
-  switch (type) {
-    case LogType::Error:
-      return "Error";
-    case LogType::Assert:
-      return "Assert";
-    case LogType::Warning:
-      return "Warning";
-    case LogType::Log:
-      return "Log";
-    case LogType::Exception:
-      return "Exception";
-  }
-  return "Unknown";
-}
-
 void PlatformLog::Write(LogType type, std::string_view message) {
   LogState& s = State();
-  if (!TraceEnabled(s, type)) {
-    Deliver(s, type, message, {});
-    return;
-  }
-  Deliver(s, type, message, CurrentStackTrace(1));
+  std::string stackTrace;
+  if (TraceEnabled(s, type)) stackTrace = CurrentStackTrace(1);
+  Deliver(s, type, message, stackTrace);
 }
 
 void PlatformLog::WriteException(const std::exception& e) {

@@ -12,7 +12,21 @@ namespace engine {
 enum class LogType : int { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
 
 // "Error", "Assert", "Warning", "Log", "Exception".
-const char* LogTypeName(LogType type);
+constexpr const char* LogTypeName(LogType type) {
+  switch (type) {
+    case LogType::Error:
+      return "Error";
+    case LogType::Assert:
+      return "Assert";
+    case LogType::Warning:
+      return "Warning";
+    case LogType::Log:
+      return "Log";
+    case LogType::Exception:
+      return "Exception";
+  }
+  return "Unknown";
+}
 
 // The texts live for the call only: a handler that keeps one copies it.
 using LogHandler =

@@ -204,20 +204,21 @@ struct SeverityTag {
   std::size_t length = 0;
 };
 
-// The caller checked the severity's range.
-const SeverityTag& TagOf(engine::LogType type) {
-  static const auto* tags = [] {
-    auto* made = new std::array<SeverityTag, 5>();
-    for (int i = 0; i < 5; ++i) {
-      std::string tag =
-          std::string(" [") + engine::LogTypeName(static_cast<engine::LogType>(i)) + "] ";
-      std::copy(tag.begin(), tag.end(), (*made)[i].bytes.begin());
-      (*made)[i].length = tag.size();
-    }
-    return made;
-  }();
-  return (*tags)[static_cast<std::size_t>(type)];
+constexpr SeverityTag MakeTag(engine::LogType type) {
+  SeverityTag tag;
+  std::size_t at = 0;
+  for (char c : std::string_view(" [")) tag.bytes[at++] = c;
+  for (char c : std::string_view(engine::LogTypeName(type))) tag.bytes[at++] = c;
+  for (char c : std::string_view("] ")) tag.bytes[at++] = c;
+  tag.length = at;
+  return tag;
 }
+
+// By severity; the caller checks the severity's range.
+constexpr std::array<SeverityTag, 5> kSeverityTags = {
+    MakeTag(engine::LogType::Error), MakeTag(engine::LogType::Assert),
+    MakeTag(engine::LogType::Warning), MakeTag(engine::LogType::Log),
+    MakeTag(engine::LogType::Exception)};
 
 char* CopyTo(char* out, std::string_view text) {
   return std::copy(text.begin(), text.end(), out);
@@ -234,7 +235,7 @@ char* CopyTo(char* out, std::string_view text) {
                                                            std::string_view condition,
                                                            std::string_view stackTrace,
                                                            engine::LogType type) {
-  const SeverityTag& tag = TagOf(type);
+  const SeverityTag& tag = kSeverityTags[static_cast<std::size_t>(type)];
   const std::size_t length =
       time.size() + tag.length + condition.size() + 1 + stackTrace.size() + 1;
   // Room for the whole padded tag, which the message then partly overwrites.
