@@ -118,9 +118,14 @@ bool IsMainThreadIn(LogState& s) {
   return current == self;
 }
 
+// `what` may be absent, for a failure that is not an exception.
 [[gnu::cold]] void ReportFailedHandler(const char* what) {
   // Reporting through the log again could fail the same way; the console is the last resort.
-  std::fprintf(stderr, "log handler failed%s%s\n", what[0] != '\0' ? ": " : "", what);
+  if (what == nullptr) {
+    std::fprintf(stderr, "log handler failed\n");
+    return;
+  }
+  std::fprintf(stderr, "log handler failed: %s\n", what);
 }
 
 // Inline: one frame less between a message and its handlers.
@@ -144,7 +149,7 @@ bool IsMainThreadIn(LogState& s) {
     } catch (const std::exception& e) {
       ReportFailedHandler(e.what());
     } catch (...) {
-      ReportFailedHandler("");
+      ReportFailedHandler(nullptr);
     }
   }
 }
