@@ -66,17 +66,16 @@ void AppendOnlyFile::Close() {
   path_.clear();
 }
 
-// One write in the usual case, inline as it runs for every append; whatever else happens goes to
-// WriteRestOrUndo.
-inline void AppendOnlyFile::WriteBytes(std::string_view bytes, const std::string& path) {
+void AppendOnlyFile::WriteBytes(std::string_view bytes, const std::string& path) {
   const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-  if (written != static_cast<ssize_t>(bytes.size()))
-    WriteRestOrUndo(bytes.substr(written < 0 ? 0 : static_cast<std::size_t>(written)),
-                    written < 0 ? errno : 0, path);
+  if (written != static_cast<ssize_t>(bytes.size())) WriteRestOrUndo(bytes, written, path);
   length_ += bytes.size();
 }
 
-void AppendOnlyFile::WriteRestOrUndo(std::string_view rest, int error, const std::string& path) {
+void AppendOnlyFile::WriteRestOrUndo(std::string_view bytes, ssize_t written,
+                                     const std::string& path) {
+  const int error = written < 0 ? errno : 0;
+  const std::string_view rest = bytes.substr(written < 0 ? 0 : static_cast<std::size_t>(written));
   bool cutBack = true;
   try {
     // A failed first write wrote nothing, so there is nothing to cut back.
@@ -90,15 +89,13 @@ void AppendOnlyFile::WriteRestOrUndo(std::string_view rest, int error, const std
   }
 }
 
-std::uint64_t AppendOnlyFile::Append(const std::string& path, std::string_view bytes) {
+void AppendOnlyFile::PrepareFor(const std::string& path) {
   const bool open = fd_ >= 0 && path_ == path;
   if (!open || (std::time(nullptr) != lastCheck_ && !StillLinked())) Open(path);
   if (tornTail_) {
     WriteBytes("\n", path);
     tornTail_ = false;
   }
-  WriteBytes(bytes, path);
-  return length_;
 }
 
 void AppendOnlyFile::Open(const std::string& path) {
