@@ -66,28 +66,36 @@ void AppendOnlyFile::Close() {
   path_.clear();
 }
 
-std::uint64_t AppendOnlyFile::Append(const std::string& path, std::string_view bytes) {
-  const bool open = fd_ >= 0 && path_ == path;
-  if (!open || (std::time(nullptr) != lastCheck_ && !StillLinked())) Open(path);
-  if (tornTail_) {
-    WriteBytes("\n", path);
-    tornTail_ = false;
-  }
-  WriteBytes(bytes, path);
-  return length_;
+void AppendOnlyFile::WriteBytes(std::string_view bytes, const std::string& path) {
+  const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+  if (written != static_cast<ssize_t>(bytes.size())) WriteRestOrUndo(bytes, written, path);
+  length_ += bytes.size();
 }
 
-void AppendOnlyFile::WriteBytes(std::string_view bytes, const std::string& path) {
+void AppendOnlyFile::WriteRestOrUndo(std::string_view bytes, ssize_t written,
+                                     const std::string& path) {
+  const int error = written < 0 ? errno : 0;
+  const std::string_view rest = bytes.substr(written < 0 ? 0 : static_cast<std::size_t>(written));
   bool cutBack = true;
   try {
-    WriteWhole(fd_, bytes, length_, path, cutBack);
+    // A failed first write wrote nothing, so there is nothing to cut back.
+    if (error != 0 && error != EINTR) Fail("Could not write", path, error);
+    WriteWhole(fd_, rest, length_, path, cutBack);
   } catch (const IOException&) {
     // Reopened at the next append, which then reads the length the file really has.
     Close();
     tornTail_ = !cutBack;
     throw;
   }
-  length_ += bytes.size();
+}
+
+void AppendOnlyFile::PrepareFor(const std::string& path) {
+  const bool open = fd_ >= 0 && path_ == path;
+  if (!open || (std::time(nullptr) != lastCheck_ && !StillLinked())) Open(path);
+  if (tornTail_) {
+    WriteBytes("\n", path);
+    tornTail_ = false;
+  }
 }
 
 void AppendOnlyFile::Open(const std::string& path) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -21,13 +23,32 @@ class AppendOnlyFile {
 
   // Appends the bytes to the file at `path` (creating it) and returns the file's length after
   // the append. Throws IOException, leaving none of the bytes in the file.
-  std::uint64_t Append(const std::string& path, std::string_view bytes);
+  //
+  // Inline, so that the usual append is one write made from the caller's own frame: every frame
+  // left to return through after a system call costs a mispredicted return.
+  std::uint64_t Append(const std::string& path, std::string_view bytes) {
+    if (!ReadyFor(path)) PrepareFor(path);
+    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    if (written != static_cast<ssize_t>(bytes.size())) WriteRestOrUndo(bytes, written, path);
+    length_ += bytes.size();
+    return length_;
+  }
   void Close();
 
  private:
+  // Open on `path`, checked within the second, with no torn tail to end first.
+  bool ReadyFor(const std::string& path) const {
+    return fd_ >= 0 && !tornTail_ && std::time(nullptr) == lastCheck_ && path_ == path;
+  }
+  // Makes it ReadyFor(path): opens the file afresh when needed and ends a torn tail.
+  void PrepareFor(const std::string& path);
   void Open(const std::string& path);
   bool StillLinked();
   void WriteBytes(std::string_view bytes, const std::string& path);
+  // After a short or failed first write of `bytes` (`written` what it returned): writes the
+  // rest, or cuts the file back to its length before the append and throws.
+  [[gnu::cold]] void WriteRestOrUndo(std::string_view bytes, ssize_t written,
+                                     const std::string& path);
 
   int fd_ = -1;
   std::string path_;

@@ -39,8 +39,7 @@ LogState& State() {
   return *state;
 }
 
-std::shared_ptr<const SubscriberList> Snapshot() {
-  LogState& s = State();
+std::shared_ptr<const SubscriberList> Snapshot(LogState& s) {
   std::lock_guard lock(s.mutex);
   return s.subscribers;
 }
@@ -50,25 +49,23 @@ void Replace(LogState& s, std::shared_ptr<const SubscriberList> next) {
   s.version.fetch_add(1, std::memory_order_release);
 }
 
-// Set once a thread's reused delivery state is gone (at its exit), after which that thread's
-// messages (from destructors of statics, say) take their own copies. Trivially destructible, so
-// it outlives the state.
+// Set once a thread's kept subscriber list is gone (at its exit), after which that thread's
+// messages (from destructors of statics, say) take their own snapshots. Trivially destructible,
+// so it outlives the list.
 thread_local bool t_DeliveryStateGone = false;
 // How deep in deliveries this thread is: a message logged from inside a handler takes its own
-// copies, because the outer delivery is still reading the reused ones.
+// snapshot, because the outer delivery is still walking the kept one.
 thread_local int t_DeliveryDepth = 0;
 
-// What a thread reuses from one message to the next, so that a message costs no allocation and
-// touches no memory other threads write.
+// The subscriber list as this thread last saw it, so that a message takes no lock and touches no
+// memory other threads write until the list changes.
 struct ThreadDelivery {
-  std::string condition;
   std::shared_ptr<const SubscriberList> subscribers;
   std::uint64_t version = 0;
 
   ~ThreadDelivery() { t_DeliveryStateGone = true; }
 
-  const SubscriberList& CurrentSubscribers() {
-    LogState& s = State();
+  const SubscriberList& CurrentSubscribers(LogState& s) {
     if (s.version.load(std::memory_order_acquire) != version) {
       std::lock_guard lock(s.mutex);
       subscribers = s.subscribers;
@@ -98,71 +95,82 @@ LogSubscription Subscribe(LogHandler handler, bool mainThread) {
   return id;
 }
 
-void WriteToConsole(LogType type, const std::string& condition, const std::string& stackTrace) {
-  if (!Application::consoleLogging()) return;
-  std::string line = std::string("[") + LogTypeName(type) + "] " + condition + "\n";
-  if (!stackTrace.empty()) line += stackTrace + "\n";
+[[gnu::cold]] void WriteToConsole(LogType type, std::string_view condition,
+                                  std::string_view stackTrace) {
+  std::string line = std::string("[") + LogTypeName(type) + "] ";
+  line.append(condition).append("\n");
+  if (!stackTrace.empty()) line.append(stackTrace).append("\n");
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-void DeliverTo(const SubscriberList& subscribers, LogType type, const std::string& condition,
-               const std::string& stackTrace) {
-  WriteToConsole(type, condition, stackTrace);
-  bool onMainThread = PlatformLog::IsMainThread();
-  for (const Subscriber& subscriber : subscribers) {
+// The first thread that asks becomes the main thread when none was chosen.
+[[gnu::noinline]] bool ClaimMainThread(LogState& s, std::thread::id self) {
+  std::thread::id none{};
+  if (s.mainThread.compare_exchange_strong(none, self)) return true;
+  return none == self;
+}
+
+bool IsMainThreadIn(LogState& s) {
+  std::thread::id self = std::this_thread::get_id();
+  // Read before trying to claim: a compare-exchange writes the shared line on every message.
+  std::thread::id current = s.mainThread.load(std::memory_order_acquire);
+  if (current == std::thread::id{}) return ClaimMainThread(s, self);
+  return current == self;
+}
+
+// `what` may be absent, for a failure that is not an exception.
+[[gnu::cold]] void ReportFailedHandler(const char* what) {
+  // Reporting through the log again could fail the same way; the console is the last resort.
+  if (what == nullptr) {
+    std::fprintf(stderr, "log handler failed\n");
+    return;
+  }
+  std::fprintf(stderr, "log handler failed: %s\n", what);
+}
+
+// Inline: one frame less between a message and its handlers.
+[[gnu::always_inline]] inline void Deliver(LogState& s, LogType type, std::string_view condition,
+                                           std::string_view stackTrace) {
+  DeliveryDepth depth;
+  std::shared_ptr<const SubscriberList> nestedSnapshot;
+  const SubscriberList* subscribers = nullptr;
+  if (t_DeliveryDepth > 1 || t_DeliveryStateGone) {
+    nestedSnapshot = Snapshot(s);
+    subscribers = nestedSnapshot.get();
+  } else {
+    subscribers = &t_Delivery.CurrentSubscribers(s);
+  }
+  if (Application::consoleLogging()) WriteToConsole(type, condition, stackTrace);
+  const bool onMainThread = IsMainThreadIn(s);
+  for (const Subscriber& subscriber : *subscribers) {
     if (subscriber.mainThread != onMainThread) continue;
     try {
       subscriber.handler(condition, stackTrace, type);
     } catch (const std::exception& e) {
-      // Reporting through the log again could fail the same way; the console is the last resort.
-      std::fprintf(stderr, "log handler failed: %s\n", e.what());
+      ReportFailedHandler(e.what());
     } catch (...) {
-      std::fprintf(stderr, "log handler failed\n");
+      ReportFailedHandler(nullptr);
     }
   }
 }
 
-void Deliver(LogType type, const std::string& condition, const std::string& stackTrace) {
-  DeliveryDepth depth;
-  DeliverTo(*Snapshot(), type, condition, stackTrace);
-}
-
-bool TraceEnabled(LogType type) {
+bool TraceEnabled(const LogState& s, LogType type) {
   int index = static_cast<int>(type);
-  return index >= 0 && index < 5 && State().stackTraceEnabled[index].load();
+  return index >= 0 && index < 5 && s.stackTraceEnabled[index].load(std::memory_order_relaxed);
 }
 
 }  // namespace
 
-const char* LogTypeName(LogType type) {
-  switch (type) {
-    case LogType::Error:
-      return "Error";
-    case LogType::Assert:
-      return "Assert";
-    case LogType::Warning:
-      return "Warning";
-    case LogType::Log:
-      return "Log";
-    case LogType::Exception:
-      return "Exception";
-  }
-  return "Unknown";
-}
-
 void PlatformLog::Write(LogType type, std::string_view message) {
-  std::string stackTrace = TraceEnabled(type) ? CurrentStackTrace(1) : std::string();
-  if (t_DeliveryDepth > 0 || t_DeliveryStateGone) {
-    Deliver(type, std::string(message), stackTrace);
-    return;
-  }
-  DeliveryDepth depth;
-  t_Delivery.condition.assign(message);
-  DeliverTo(t_Delivery.CurrentSubscribers(), type, t_Delivery.condition, stackTrace);
+  LogState& s = State();
+  std::string stackTrace;
+  if (TraceEnabled(s, type)) stackTrace = CurrentStackTrace(1);
+  Deliver(s, type, message, stackTrace);
 }
 
 void PlatformLog::WriteException(const std::exception& e) {
-  Deliver(LogType::Exception, ExceptionTypeName(e) + ": " + e.what(), ExceptionStackTrace(e));
+  Deliver(State(), LogType::Exception, ExceptionTypeName(e) + ": " + e.what(),
+          ExceptionStackTrace(e));
 }
 
 LogSubscription PlatformLog::SubscribeMainThread(LogHandler handler) {
@@ -187,13 +195,7 @@ void PlatformLog::SetMainThread() {
 }
 
 bool PlatformLog::IsMainThread() {
-  std::thread::id none{};
-  std::thread::id self = std::this_thread::get_id();
-  std::atomic<std::thread::id>& main = State().mainThread;
-  // Read before trying to claim: a compare-exchange writes the shared line on every message.
-  std::thread::id current = main.load(std::memory_order_acquire);
-  if (current == none && main.compare_exchange_strong(none, self)) return true;
-  return main.load(std::memory_order_acquire) == self;
+  return IsMainThreadIn(State());
 }
 
 void PlatformLog::SetStackTraceEnabled(LogType type, bool enabled) {

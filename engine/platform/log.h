@@ -12,10 +12,25 @@ namespace engine {
 enum class LogType : int { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
 
 // "Error", "Assert", "Warning", "Log", "Exception".
-const char* LogTypeName(LogType type);
+constexpr const char* LogTypeName(LogType type) {
+  switch (type) {
+    case LogType::Error:
+      return "Error";
+    case LogType::Assert:
+      return "Assert";
+    case LogType::Warning:
+      return "Warning";
+    case LogType::Log:
+      return "Log";
+    case LogType::Exception:
+      return "Exception";
+  }
+  return "Unknown";
+}
 
+// The texts live for the call only: a handler that keeps one copies it.
 using LogHandler =
-    std::function<void(const std::string& condition, const std::string& stackTrace, LogType type)>;
+    std::function<void(std::string_view condition, std::string_view stackTrace, LogType type)>;
 using LogSubscription = std::uint64_t;
 
 // The platform log. Every message goes to standard error (when console logging is on) and to the

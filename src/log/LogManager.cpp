@@ -1,9 +1,11 @@
 #include "log/LogManager.h"
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "engine/platform/application.h"
 #include "engine/platform/exceptions.h"
@@ -194,29 +196,58 @@ namespace {
 // so it is still readable by entries logged after that, from destructors of statics say.
 thread_local bool t_ThreadWriterGone = false;
 
-// " [Error] " and so on, by severity; the caller checked the severity's range.
-std::string_view SeverityTag(engine::LogType type) {
-  static const auto* tags = [] {
-    auto* made = new std::array<std::string, 5>();
-    for (int i = 0; i < 5; ++i)
-      (*made)[i] = std::string(" [") + engine::LogTypeName(static_cast<engine::LogType>(i)) + "] ";
-    return made;
-  }();
-  return (*tags)[static_cast<std::size_t>(type)];
+// " [Error] " and so on, by severity, each padded to a fixed width so that it is copied as one
+// block whatever its length.
+struct SeverityTag {
+  static constexpr std::size_t kWidth = 16;
+  std::array<char, kWidth> bytes{};
+  std::size_t length = 0;
+};
+
+constexpr SeverityTag MakeTag(engine::LogType type) {
+  SeverityTag tag;
+  std::size_t at = 0;
+  for (char c : std::string_view(" [")) tag.bytes[at++] = c;
+  for (char c : std::string_view(engine::LogTypeName(type))) tag.bytes[at++] = c;
+  for (char c : std::string_view("] ")) tag.bytes[at++] = c;
+  tag.length = at;
+  return tag;
 }
+
+// By severity; the caller checks the severity's range.
+constexpr std::array<SeverityTag, 5> kSeverityTags = {
+    MakeTag(engine::LogType::Error), MakeTag(engine::LogType::Assert),
+    MakeTag(engine::LogType::Warning), MakeTag(engine::LogType::Log),
+    MakeTag(engine::LogType::Exception)};
 
 char* CopyTo(char* out, std::string_view text) {
   return std::copy(text.begin(), text.end(), out);
 }
 
-// Sized once and filled in place: this runs for every entry.
-void FormatEntry(std::string& entry, std::string_view time, const std::string& condition,
-                 const std::string& stackTrace, engine::LogType type) {
-  const std::string_view tag = SeverityTag(type);
-  entry.resize(time.size() + tag.size() + condition.size() + 1 + stackTrace.size() + 1);
-  char* out = CopyTo(CopyTo(CopyTo(entry.data(), time), tag), condition);
+[[gnu::noinline]] void Grow(std::vector<char>& buffer, std::size_t size) {
+  buffer.resize(std::max(size, 2 * buffer.size()));
+}
+
+// Fills `buffer` (grown, never shrunk) with the entry and returns it. Each text is copied once;
+// inline, as this runs for every entry.
+[[gnu::always_inline]] inline std::string_view FormatEntry(std::vector<char>& buffer,
+                                                           std::string_view time,
+                                                           std::string_view condition,
+                                                           std::string_view stackTrace,
+                                                           engine::LogType type) {
+  const SeverityTag& tag = kSeverityTags[static_cast<std::size_t>(type)];
+  const std::size_t length =
+      time.size() + tag.length + condition.size() + 1 + stackTrace.size() + 1;
+  // Room for the whole padded tag, which the message then partly overwrites.
+  const std::size_t room = length + SeverityTag::kWidth;
+  if (buffer.size() < room) Grow(buffer, room);
+  char* out = CopyTo(buffer.data(), time);
+  std::memcpy(out, tag.bytes.data(), SeverityTag::kWidth);
+  out = CopyTo(out + tag.length, condition);
   *out++ = '\n';
-  *CopyTo(out, stackTrace) = '\n';
+  if (!stackTrace.empty()) out = CopyTo(out, stackTrace);
+  *out = '\n';
+  return {buffer.data(), length};
 }
 
 }  // namespace
@@ -224,7 +255,7 @@ void FormatEntry(std::string& entry, std::string_view time, const std::string& c
 // The entry buffer and the paths as this thread last saw them (taken again only after a start-up
 // replaced them), so that an entry costs no allocation and takes no lock other threads share.
 struct LogManager::ThreadWriter {
-  std::string entry;
+  std::vector<char> entry;
   std::shared_ptr<const LogPaths> paths;
   std::uint64_t pathsVersion = 0;
 
@@ -246,37 +277,75 @@ struct LogManager::ThreadWriter {
   }
 };
 
-void LogManager::OutPutLog(const std::string& condition, const std::string& stackTrace,
+// Inline: these run for every entry.
+inline std::uint64_t LogManager::AppendToStandardFile(const LogPaths& paths, int index,
+                                                      std::string_view content) {
+  LogFileLock& locker = *paths.m_sLogFileLock_[index];
+  std::lock_guard lock(locker.mutex);
+  return locker.file.Append(paths.m_sLogFilePath_[index], content);
+}
+
+inline void LogManager::RotateIfTooLong(const LogPaths& paths, int index, std::uint64_t length) {
+  if (length > kMaxLogFileLength) Rotate(paths, index);
+}
+
+void LogManager::Rotate(const LogPaths& paths, int index) {
+  const std::string& path = paths.m_sLogFilePath_[index];
+  int n = m_sLogFileCount_[index].fetch_add(1);
+  FileMove(path, WithoutExtension(path) + "_" + std::to_string(n) + ".log");
+}
+
+inline void LogManager::EnsureLogDirectory(const LogPaths& paths) {
+  // Checked once per start-up and again whenever the folder may have gone.
+  if (!paths.directoryChecked.load(std::memory_order_acquire)) CreateLogDirectory(paths);
+}
+
+void LogManager::CreateLogDirectory(const LogPaths& paths) {
+  DirectoryCreate(paths.m_sLogStorePath_);
+  paths.directoryChecked.store(true, std::memory_order_release);
+}
+
+void LogManager::OutPutLog(std::string_view condition, std::string_view stackTrace,
                            engine::LogType type) {
   int index = static_cast<int>(type);
   if (index < 0 || index > static_cast<int>(engine::LogType::Exception)) return;
-  if (ThreadWriter* writer = ThreadWriter::Current()) {
-    const LogPaths* paths = writer->Paths();
-    if (paths == nullptr) return;
-    FormatEntry(writer->entry, ThreadTimeText(), condition, stackTrace, type);
-    WriteEntry(*paths, index, writer->entry);
+  ThreadWriter* writer = ThreadWriter::Current();
+  if (writer == nullptr) {
+    OutPutLogWithOwnBuffer(condition, stackTrace, type);
     return;
   }
-  std::shared_ptr<const LogPaths> paths = CurrentPaths();
-  if (!paths) return;
-  std::string entry;
-  FormatEntry(entry, ThreadTimeText(), condition, stackTrace, type);
-  WriteEntry(*paths, index, entry);
+  const LogPaths* paths = writer->Paths();
+  if (paths == nullptr) return;
+  WriteEntry(*paths, index,
+             FormatEntry(writer->entry, ThreadTimeText(), condition, stackTrace, type));
 }
 
-// Only the failure report logs again on this thread, after the last use of `paths` and `entry`
-// (which a nested entry may replace).
-void LogManager::WriteEntry(const LogPaths& paths, int index, std::string_view entry) {
+void LogManager::OutPutLogWithOwnBuffer(std::string_view condition, std::string_view stackTrace,
+                                        engine::LogType type) {
+  std::shared_ptr<const LogPaths> paths = CurrentPaths();
+  if (!paths) return;
+  std::vector<char> entry;
+  WriteEntry(*paths, static_cast<int>(type),
+             FormatEntry(entry, ThreadTimeText(), condition, stackTrace, type));
+}
+
+// Inline, as it runs for every entry. Only the failure report logs again on this thread, after
+// the last use of `paths` and `entry` (which a nested entry may replace).
+inline void LogManager::WriteEntry(const LogPaths& paths, int index, std::string_view entry) {
   try {
     EnsureLogDirectory(paths);
     RotateIfTooLong(paths, index, AppendToStandardFile(paths, index, entry));
   } catch (const engine::IOException& e) {
-    paths.directoryChecked = false;
-    if (t_ReportingWriteFailure) return;
-    t_ReportingWriteFailure = true;
-    LogException(e);
-    t_ReportingWriteFailure = false;
+    ReportWriteFailure(paths, e);
   }
+}
+
+void LogManager::ReportWriteFailure(const LogPaths& paths, const std::exception& e) {
+  paths.directoryChecked = false;
+  if (t_ReportingWriteFailure) return;
+  t_ReportingWriteFailure = true;
+  LogException(e);
+  t_ReportingWriteFailure = false;
 }
 
 void LogManager::OutPutRecordLog(const std::string& condition) {
@@ -285,27 +354,6 @@ void LogManager::OutPutRecordLog(const std::string& condition) {
   EnsureLogDirectory(*paths);
   RotateIfTooLong(*paths, kRecordFileIndex,
                   AppendToStandardFile(*paths, kRecordFileIndex, condition));
-}
-
-std::uint64_t LogManager::AppendToStandardFile(const LogPaths& paths, int index,
-                                               std::string_view content) {
-  LogFileLock& locker = *paths.m_sLogFileLock_[index];
-  std::lock_guard lock(locker.mutex);
-  return locker.file.Append(paths.m_sLogFilePath_[index], content);
-}
-
-void LogManager::RotateIfTooLong(const LogPaths& paths, int index, std::uint64_t length) {
-  if (length <= kMaxLogFileLength) return;
-  const std::string& path = paths.m_sLogFilePath_[index];
-  int n = m_sLogFileCount_[index].fetch_add(1);
-  FileMove(path, WithoutExtension(path) + "_" + std::to_string(n) + ".log");
-}
-
-void LogManager::EnsureLogDirectory(const LogPaths& paths) {
-  // Checked once per start-up and again whenever the folder may have gone.
-  if (paths.directoryChecked.load(std::memory_order_acquire)) return;
-  DirectoryCreate(paths.m_sLogStorePath_);
-  paths.directoryChecked.store(true, std::memory_order_release);
 }
 
 void LogManager::DirectoryCreate(const std::string& dirName) {

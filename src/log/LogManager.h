@@ -60,7 +60,7 @@ class LogManager : public engine::Behaviour {
   void AddLogInConsole(engine::LogType type, const std::string& context);
 
   // The file writer. Static: it runs on any thread and must not depend on the component's life.
-  static void OutPutLog(const std::string& condition, const std::string& stackTrace,
+  static void OutPutLog(std::string_view condition, std::string_view stackTrace,
                         engine::LogType type);
   static void OutPutRecordLog(const std::string& condition);
   static void DirectoryCreate(const std::string& dirName);
@@ -97,11 +97,17 @@ class LogManager : public engine::Behaviour {
   static std::string_view ThreadTimeText();
   static void Report(engine::LogType type, std::string_view prefix, std::string_view text);
   static void EnsureLogDirectory(const LogPaths& paths);
+  static void CreateLogDirectory(const LogPaths& paths);
   static std::uint64_t AppendToStandardFile(const LogPaths& paths, int index,
                                             std::string_view content);
   static void RotateIfTooLong(const LogPaths& paths, int index, std::uint64_t length);
+  static void Rotate(const LogPaths& paths, int index);
   static std::shared_ptr<const LogPaths> CurrentPaths();
   static void WriteEntry(const LogPaths& paths, int index, std::string_view entry);
+  // For entries logged while this thread ends, after its reused state is gone.
+  static void OutPutLogWithOwnBuffer(std::string_view condition, std::string_view stackTrace,
+                                     engine::LogType type);
+  static void ReportWriteFailure(const LogPaths& paths, const std::exception& e);
   // What a thread reuses from one entry to the next; defined beside the writer.
   struct ThreadWriter;
   static void Unsubscribe();

@@ -664,7 +664,7 @@ TEST(SampleServiceConnectionTest, AFailedAcceptIsTriedAgain) {
   SampleService service(ServiceOptions(SampleDataDir()));
   std::atomic<bool> acceptFailed = false;
   const engine::LogSubscription subscription = engine::PlatformLog::SubscribeAnyThread(
-      [&](const std::string& condition, const std::string&, engine::LogType) {
+      [&](std::string_view condition, std::string_view, engine::LogType) {
         if (condition.starts_with("sample service: accepting a connection failed"))
           acceptFailed = true;
       });

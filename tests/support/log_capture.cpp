@@ -2,12 +2,9 @@
 
 LogCapture::LogCapture()
     : mainThread_(engine::PlatformLog::SubscribeMainThread(
-          [this](const std::string& c, const std::string& s, engine::LogType t) {
-            Record(c, s, t);
-          })),
-      anyThread_(
-          engine::PlatformLog::SubscribeAnyThread([this](const std::string& c, const std::string& s,
-                                                         engine::LogType t) { Record(c, s, t); })) {
+          [this](std::string_view c, std::string_view s, engine::LogType t) { Record(c, s, t); })),
+      anyThread_(engine::PlatformLog::SubscribeAnyThread(
+          [this](std::string_view c, std::string_view s, engine::LogType t) { Record(c, s, t); })) {
 }
 
 LogCapture::~LogCapture() {
@@ -15,10 +12,10 @@ LogCapture::~LogCapture() {
   engine::PlatformLog::Unsubscribe(anyThread_);
 }
 
-void LogCapture::Record(const std::string& condition, const std::string& stackTrace,
+void LogCapture::Record(std::string_view condition, std::string_view stackTrace,
                         engine::LogType type) {
   std::lock_guard lock(mutex_);
-  entries_.push_back({type, condition, stackTrace});
+  entries_.push_back({type, std::string(condition), std::string(stackTrace)});
 }
 
 std::vector<LogCapture::Entry> LogCapture::entries() const {

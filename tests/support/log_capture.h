@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/platform/log.h"
@@ -30,7 +31,7 @@ class LogCapture {
   void Clear();
 
  private:
-  void Record(const std::string& condition, const std::string& stackTrace, engine::LogType type);
+  void Record(std::string_view condition, std::string_view stackTrace, engine::LogType type);
 
   mutable std::mutex mutex_;
   std::vector<Entry> entries_;

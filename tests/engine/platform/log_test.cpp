@@ -26,12 +26,12 @@ class PlatformLogTest : public testing::Test {
  protected:
   void SetUp() override {
     mainSub_ =
-        PlatformLog::SubscribeMainThread([this](const std::string& c, const std::string&, LogType) {
-          deliveries_.push_back({true, c});
+        PlatformLog::SubscribeMainThread([this](std::string_view c, std::string_view, LogType) {
+          deliveries_.push_back({true, std::string(c)});
         });
     anySub_ =
-        PlatformLog::SubscribeAnyThread([this](const std::string& c, const std::string&, LogType) {
-          deliveries_.push_back({false, c});
+        PlatformLog::SubscribeAnyThread([this](std::string_view c, std::string_view, LogType) {
+          deliveries_.push_back({false, std::string(c)});
         });
   }
   void TearDown() override {
@@ -57,7 +57,7 @@ TEST_F(PlatformLogTest, EachMessageIsDeliveredOnceOnTheEventOfItsThread) {
 
 TEST_F(PlatformLogTest, AFailingHandlerDoesNotStopTheOthers) {
   auto failing = PlatformLog::SubscribeMainThread(
-      [](const std::string&, const std::string&, LogType) { throw std::runtime_error("boom"); });
+      [](std::string_view, std::string_view, LogType) { throw std::runtime_error("boom"); });
   LogCapture capture;
   PlatformLog::Write(LogType::Warning, "still delivered");
   PlatformLog::Unsubscribe(failing);
@@ -70,17 +70,17 @@ TEST_F(PlatformLogTest, AFailingHandlerDoesNotStopTheOthers) {
 TEST_F(PlatformLogTest, AHandlerThatLogsAndSubscribesLeavesTheMessageInDeliveryIntact) {
   std::vector<engine::LogSubscription> added;
   auto nesting =
-      PlatformLog::SubscribeMainThread([&](const std::string& c, const std::string&, LogType) {
+      PlatformLog::SubscribeMainThread([&](std::string_view c, std::string_view, LogType) {
         if (c != "outer") return;
         added.push_back(PlatformLog::SubscribeMainThread(
-            [this](const std::string& late, const std::string&, LogType) {
-              deliveries_.push_back({true, "late:" + late});
+            [this](std::string_view late, std::string_view, LogType) {
+              deliveries_.push_back({true, "late:" + std::string(late)});
             }));
         PlatformLog::Write(LogType::Log, "a longer inner message that needs its own storage");
       });
   std::vector<std::string> afterNesting;
   auto recorder = PlatformLog::SubscribeMainThread(
-      [&](const std::string& c, const std::string&, LogType) { afterNesting.push_back(c); });
+      [&](std::string_view c, std::string_view, LogType) { afterNesting.emplace_back(c); });
 
   PlatformLog::Write(LogType::Log, "outer");
   PlatformLog::Write(LogType::Log, "next");

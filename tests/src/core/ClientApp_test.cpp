@@ -137,9 +137,9 @@ TEST_F(ClientAppTest, AHostMessageFromAnotherThreadReachesClientCallBackOnTheMai
   StepFrames(1, 0.016);
   std::vector<std::string> onMainThread;
   engine::LogSubscription subscription = engine::PlatformLog::SubscribeMainThread(
-      [&](const std::string& condition, const std::string&, engine::LogType) {
+      [&](std::string_view condition, std::string_view, engine::LogType) {
         if (condition.find("ClientCallBack:") != std::string::npos)
-          onMainThread.push_back(condition);
+          onMainThread.emplace_back(condition);
       });
 
   std::thread([] { readingmap_client_callback(R"({"note":"hello"})"); }).join();
@@ -148,8 +148,7 @@ TEST_F(ClientAppTest, AHostMessageFromAnotherThreadReachesClientCallBackOnTheMai
   engine::PlatformLog::Unsubscribe(subscription);
 
   ASSERT_EQ(onMainThread.size(), 1u);
-  EXPECT_TRUE(onMainThread[0].ends_with(R"(:ClientCallBack:{"note":"hello"})"))
-      << onMainThread[0];
+  EXPECT_TRUE(onMainThread[0].ends_with(R"(:ClientCallBack:{"note":"hello"})")) << onMainThread[0];
 }
 
 }  // namespace

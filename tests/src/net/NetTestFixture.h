@@ -53,7 +53,7 @@ class NetTest : public EngineTest {
     host_->SetStaticField("cn.tavrone.reader.MainActivity", "m_instance", activity_);
     engine::SetHostBridge(host_);
     journalLog_ = engine::PlatformLog::SubscribeMainThread(
-        [this](const std::string&, const std::string&, engine::LogType type) {
+        [this](std::string_view, std::string_view, engine::LogType type) {
           if (type == engine::LogType::Exception) journal.push_back("exception");
         });
     CreateJournalToast();
