@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "engine/platform/exceptions.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -23,26 +23,6 @@ TEST(AppendOnlyFileTest, CountsTheLengthFromWhatTheFileHeldAndWhatWasAppended) {
   EXPECT_EQ(std::filesystem::file_size(path), 9u);
   EXPECT_EQ(file.Append(dir.Child("b.log"), "new"), 3u) << "a missing file is created";
 }
-
-// Files of this process may grow to `bytes` only, as on a full disk, while it lives.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, savedSignal_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*savedSignal_)(int) = nullptr;
-};
 
 std::string Contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -1,9 +1,6 @@
 #include "log/LogManager.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-
-#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
@@ -18,6 +15,7 @@
 #include "engine/platform/regex.h"
 #include "engine/scene/game_object.h"
 #include "support/engine_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -213,26 +211,6 @@ TEST_F(LogManagerTest, AFailingWriteIsReportedOnceWithoutRecursing) {
   EXPECT_TRUE(reports[0].starts_with("IOException: ")) << reports[0];
   EXPECT_EQ(capture.conditions(engine::LogType::Error).size(), 1u);
 }
-
-// Files of this process may grow to `bytes` only, as on a full disk, while it lives.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, savedSignal_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*savedSignal_)(int) = nullptr;
-};
 
 TEST_F(LogManagerTest, OnAFullDiskEveryEntryStaysWholeAndTheNextStartsOnItsOwnLine) {
   const std::string padding(100, 'p');
