@@ -55,6 +55,20 @@ void WriteOutEarlierRuns(const benchmark::State&) {
   close(dir);
 }
 
+// Every figure: the median of its runs, each run starting with the earlier runs written out.
+void OnOneThread(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Setup(WriteOutEarlierRuns)
+      ->MinTime(0.1)
+      ->Repetitions(kRepetitions)
+      ->ReportAggregatesOnly(true);
+}
+
+// The same on eight threads at once, in wall time, which includes waiting for the file.
+void OnEightThreads(benchmark::internal::Benchmark* benchmark) {
+  OnOneThread(benchmark);
+  benchmark->Threads(8)->UseRealTime();
+}
+
 void BM_OpenAppendClosePerEntry(benchmark::State& state) {
   std::string path = (BenchDir() / "baseline.log").string();
   const std::string entry = Entry();
@@ -62,11 +76,7 @@ void BM_OpenAppendClosePerEntry(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   fs::remove(path);
 }
-BENCHMARK(BM_OpenAppendClosePerEntry)
-    ->Setup(WriteOutEarlierRuns)
-    ->MinTime(0.1)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenAppendClosePerEntry)->Apply(OnOneThread);
 
 // Shared by the threads of a run; opened by its first thread, closed by it at the end.
 int keptOpen = -1;
@@ -84,35 +94,15 @@ void BM_WriteToKeptOpenFile(benchmark::State& state) {
     fs::remove(path);
   }
 }
-BENCHMARK(BM_WriteToKeptOpenFile)
-    ->Setup(WriteOutEarlierRuns)
-    ->MinTime(0.1)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_WriteToKeptOpenFile)
-    ->Threads(8)
-    ->UseRealTime()
-    ->Setup(WriteOutEarlierRuns)
-    ->MinTime(0.1)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_WriteToKeptOpenFile)->Apply(OnOneThread);
+BENCHMARK(BM_WriteToKeptOpenFile)->Apply(OnEightThreads);
 
 void BM_LogManagerEntry(benchmark::State& state) {
   for (auto _ : state) engine::PlatformLog::Write(engine::LogType::Log, kMessage);
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_LogManagerEntry)
-    ->Setup(WriteOutEarlierRuns)
-    ->MinTime(0.1)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_LogManagerEntry)
-    ->Threads(8)
-    ->UseRealTime()
-    ->Setup(WriteOutEarlierRuns)
-    ->MinTime(0.1)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_LogManagerEntry)->Apply(OnOneThread);
+BENCHMARK(BM_LogManagerEntry)->Apply(OnEightThreads);
 
 // Keeps what the console shows and adds the comparison with the baseline.
 class RatioReporter : public benchmark::ConsoleReporter {
