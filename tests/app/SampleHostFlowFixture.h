@@ -8,6 +8,7 @@
 
 #include "app/host/sample_host.h"
 #include "app/main_scene.h"
+#include "engine/net/http_client.h"
 #include "engine/platform/application.h"
 #include "engine/platform/host_bridge.h"
 #include "engine/platform/pointer.h"
@@ -15,6 +16,7 @@
 #include "engine/time/clock.h"
 #include "engine/time/frame_loop.h"
 #include "engine/time/time.h"
+#include "net/NetWorkManager.h"
 #include "ui/UIManager.h"
 
 // The shipped scene against the sample service and the simulated host, on a manual clock that
@@ -49,12 +51,20 @@ class SampleHostFlowTest : public testing::Test {
   }
 
   // False after thirty seconds of real time without `done`: a loaded machine runs the map's
-  // 700-frame fly-over slowly.
+  // 700-frame fly-over slowly. While a request is out, the frames take no time and give the
+  // network a moment: the requests' time-outs follow the frame clock, and a loaded machine's
+  // service may take more unpaced frames to answer than they allow.
   bool FramesUntil(const std::function<bool()>& done) {
+    engine::HttpClient& client = NetWorkManager::Singleton()->GetHttpClient();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
-      Frames(1);
+      if (client.pendingCount() == 0) {
+        Frames(1);
+        continue;
+      }
+      client.Wait(std::chrono::milliseconds(5));
+      loop.Run(1);
     }
     return true;
   }

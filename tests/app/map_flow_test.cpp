@@ -4,7 +4,6 @@
 // Sections: fixture · the first visit · pictures · closing and opening again.
 
 #include <algorithm>
-#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -12,7 +11,6 @@
 #include "SampleHostFlowFixture.h"
 #include "app/host/sample_host.h"
 #include "app/main_scene.h"
-#include "engine/net/http_client.h"
 #include "engine/platform/application.h"
 #include "engine/platform/host_bridge.h"
 #include "engine/render/ui_renderer.h"
@@ -21,7 +19,6 @@
 #include "engine/time/clock.h"
 #include "engine/time/frame_loop.h"
 #include "engine/time/time.h"
-#include "net/NetWorkManager.h"
 #include "screens/map/BtnIndex.h"
 #include "screens/map/MapBtnContent.h"
 #include "screens/map/MapitemPanel.h"
@@ -55,17 +52,8 @@ class MapFlowTest : public SampleHostFlowTest {
     return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), call));
   }
 
-  // Frames of no duration while the replies are out, so the requests' time-outs, which follow
-  // the frame clock, never run out on a loaded machine.
   bool Opened(std::size_t before) {
-    engine::HttpClient& client = NetWorkManager::Singleton()->GetHttpClient();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (HostCalls("unity://method/OnUnityInitComplete") <= before) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      client.Wait(std::chrono::milliseconds(5));
-      loop.Run(1);
-    }
-    return true;
+    return FramesUntil([&] { return HostCalls("unity://method/OnUnityInitComplete") > before; });
   }
 
   static UIMainMapWindow* Map() {
