@@ -66,12 +66,6 @@ void AppendOnlyFile::Close() {
   path_.clear();
 }
 
-void AppendOnlyFile::WriteBytes(std::string_view bytes, const std::string& path) {
-  const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-  if (written != static_cast<ssize_t>(bytes.size())) WriteRestOrUndo(bytes, written, path);
-  length_ += bytes.size();
-}
-
 void AppendOnlyFile::WriteRestOrUndo(std::string_view bytes, ssize_t written,
                                      const std::string& path) {
   const int error = written < 0 ? errno : 0;

@@ -28,9 +28,7 @@ class AppendOnlyFile {
   // left to return through after a system call costs a mispredicted return.
   std::uint64_t Append(const std::string& path, std::string_view bytes) {
     if (!ReadyFor(path)) PrepareFor(path);
-    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-    if (written != static_cast<ssize_t>(bytes.size())) WriteRestOrUndo(bytes, written, path);
-    length_ += bytes.size();
+    WriteBytes(bytes, path);
     return length_;
   }
   void Close();
@@ -44,7 +42,12 @@ class AppendOnlyFile {
   void PrepareFor(const std::string& path);
   void Open(const std::string& path);
   bool StillLinked();
-  void WriteBytes(std::string_view bytes, const std::string& path);
+  // Inline for the same reason.
+  [[gnu::always_inline]] void WriteBytes(std::string_view bytes, const std::string& path) {
+    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    if (written != static_cast<ssize_t>(bytes.size())) WriteRestOrUndo(bytes, written, path);
+    length_ += bytes.size();
+  }
   // After a short or failed first write of `bytes` (`written` what it returned): writes the
   // rest, or cuts the file back to its length before the append and throws.
   [[gnu::cold]] void WriteRestOrUndo(std::string_view bytes, ssize_t written,

@@ -218,7 +218,7 @@ RenderSurface::RenderSurface(int width, int height)
 
 RenderSurface::~RenderSurface() {
   for (Textures* textures : {&textures_, &opaqueCopies_}) {
-    for (auto& [key, entry] : textures->pictures) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : *textures) SDL_DestroyTexture(entry.texture);
   }
   SDL_DestroyRenderer(renderer_);
   SDL_FreeSurface(surface_);
@@ -442,7 +442,7 @@ void RenderSurface::DrawTriangles(const std::shared_ptr<const PixelData>& pictur
 
 void RenderSurface::ForgetReleasedPictures() {
   for (Textures* textures : {&textures_, &opaqueCopies_}) {
-    std::erase_if(textures->pictures, [](auto& item) {
+    std::erase_if(*textures, [](auto& item) {
       if (!item.second.picture.expired()) return false;
       SDL_DestroyTexture(item.second.texture);
       return true;
@@ -531,7 +531,7 @@ SDL_Texture* RenderSurface::TextureOf(const std::shared_ptr<const PixelData>& pi
   if (!picture || picture->width <= 0 || picture->height <= 0) return nullptr;
   if (picture->rgba.size() < std::size_t(picture->width) * picture->height * 4) return nullptr;
   // A picture SDL refused keeps its null texture, so it is reported once.
-  PictureTexture& entry = textures_.pictures[{picture.get(), style}];
+  PictureTexture& entry = textures_[{picture.get(), style}];
   if (entry.picture.lock() == picture) return entry.texture;
   SDL_DestroyTexture(entry.texture);
   entry = {picture, MakeTexture(renderer_, *picture, style)};
@@ -541,7 +541,7 @@ SDL_Texture* RenderSurface::TextureOf(const std::shared_ptr<const PixelData>& pi
 SDL_Texture* RenderSurface::OpaqueCopyOf(const std::shared_ptr<const PixelData>& picture) {
   if (!picture || !Holds(*picture, {0, 0, picture->width, picture->height})) return nullptr;
   // Null for pictures that are not opaque, so each is looked at once.
-  PictureTexture& entry = opaqueCopies_.pictures[{picture.get(), PictureStyle::Tinted}];
+  PictureTexture& entry = opaqueCopies_[{picture.get(), PictureStyle::Tinted}];
   if (entry.picture.lock() == picture) return entry.texture;
   SDL_DestroyTexture(entry.texture);
   entry = {picture, Opaque(*picture) ? MakeOpaqueCopy(*picture) : nullptr};

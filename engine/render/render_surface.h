@@ -116,9 +116,7 @@ class RenderSurface {
   using PictureKey = std::pair<const PixelData*, PictureStyle>;
   // Textures keyed by the picture's address, which its weak pointer checks: a key whose picture
   // died is stale even when a new picture takes its address.
-  struct Textures {
-    std::map<PictureKey, PictureTexture> pictures;
-  };
+  using Textures = std::map<PictureKey, PictureTexture>;
 
   // Made on first use; nullptr when SDL refuses (reported).
   SDL_Texture* TextureOf(const std::shared_ptr<const PixelData>& picture, PictureStyle style);

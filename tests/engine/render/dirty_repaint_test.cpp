@@ -19,13 +19,8 @@ namespace {
 using engine::Color;
 using engine::Color32;
 using engine::GameObject;
-using engine::RectTransform;
 using engine::Ref;
 using engine::Sprite;
-
-RectTransform& RectOf(GameObject& object) {
-  return static_cast<RectTransform&>(object.transform());
-}
 
 // A scene with a bit of everything the renderer draws: a plain ground, a stretched picture, a
 // translucent panel, a sliced card, an outlined text, a mask with a picture inside, a turned
@@ -101,7 +96,7 @@ struct Change {
 const Change kChanges[] = {
     {"Move",
      [](DirtyRepaintTest& t, int frame) {
-       RectOf(t.mover->gameObject()).SetAnchoredPosition({20.0f + 7.3f * frame, -20.0f - frame});
+       RectOf(*t.mover).SetAnchoredPosition({20.0f + 7.3f * frame, -20.0f - frame});
      }},
     {"Recolour",
      [](DirtyRepaintTest& t, int frame) {
@@ -109,7 +104,7 @@ const Change kChanges[] = {
      }},
     {"Resize",
      [](DirtyRepaintTest& t, int frame) {
-       RectOf(t.card->gameObject()).SetSizeDelta({40.0f + 5 * frame, 30.0f + 3 * frame});
+       RectOf(*t.card).SetSizeDelta({40.0f + 5 * frame, 30.0f + 3 * frame});
      }},
     {"Retext",
      [](DirtyRepaintTest& t, int frame) {
@@ -122,7 +117,7 @@ const Change kChanges[] = {
      }},
     {"ScrollInsideTheMask",
      [](DirtyRepaintTest& t, int frame) {
-       RectOf(t.inside->gameObject()).SetAnchoredPosition({5.0f - frame, -5.0f + 6.5f * frame});
+       RectOf(*t.inside).SetAnchoredPosition({5.0f - frame, -5.0f + 6.5f * frame});
      }},
     {"HideAndShow",
      [](DirtyRepaintTest& t, int frame) { t.card->gameObject().SetActive(frame % 2 == 0); }},
@@ -173,7 +168,7 @@ TEST_F(DirtyRepaintTest, AWindowGrowingOverAStillScreenShowsWhatAFullRepaintShow
     window->transform().SetLocalScale({scale, scale, 1});
     // Something small moving on the screen below for a while, as the map's animations do.
     if (frame >= 4 && frame <= 8) {
-      RectOf(mover->gameObject()).SetAnchoredPosition({165.0f - frame, -95.0f});
+      RectOf(*mover).SetAnchoredPosition({165.0f - frame, -95.0f});
     }
     if (frame == 7) ground->SetColor({0.2f, 0.6f, 0.9f, 1});
     if (frame == 9) label->SetText("读完了");
@@ -198,7 +193,7 @@ TEST_F(DirtyRepaintTest, AnAnimationHiddenByAnOpaqueWindowShowsOnceUncovered) {
     // Growing while it hides the mover, then shrinking away from it.
     float scale = frame <= 8 ? 0.9f + 0.01f * frame : 0.98f - 0.12f * (frame - 8);
     window->transform().SetLocalScale({scale, scale, 1});
-    RectOf(mover->gameObject()).SetAnchoredPosition({60.0f + 2.5f * frame, -40.0f - frame});
+    RectOf(*mover).SetAnchoredPosition({60.0f + 2.5f * frame, -40.0f - frame});
     ExpectSameAsFullRepaint("frame " + std::to_string(frame));
   }
 }

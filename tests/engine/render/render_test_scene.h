@@ -67,6 +67,11 @@ class RenderTest : public EngineTest {
   std::unique_ptr<engine::UiRenderer> renderer;
 };
 
+// The rectangle of a UI component's object.
+inline engine::RectTransform& RectOf(const engine::Component& component) {
+  return static_cast<engine::RectTransform&>(component.transform());
+}
+
 // An RGBA picture, each pixel from `color(x, y)` with y down from the top row.
 inline std::shared_ptr<const engine::PixelData> Picture(
     int width, int height, const std::function<engine::Color32(int x, int y)>& color) {

@@ -35,10 +35,6 @@ using engine::Sprite;
 using engine::Vector2;
 using engine::Vector3;
 
-RectTransform& RectOf(const engine::Component& component) {
-  return static_cast<RectTransform&>(component.transform());
-}
-
 // A bit of everything that draws, each part in a place of its own, and a renderer that has
 // painted it once. A frame after a change must show what a new renderer's full repaint shows; a
 // frame after none must not be painted at all.
